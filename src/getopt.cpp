@@ -1,0 +1,85 @@
+#include "getopt.h"
+
+#include <cstring>
+
+#include "platform.h"
+
+namespace pistfit {
+
+int opterr = 1;
+int optind = 1;
+int optpos = 1;
+char *optarg = nullptr;
+int optopt = 0;
+
+static void report(char *const argv[], const char *text, int c)
+{
+	if (!opterr)
+		return;
+	// The two closing bytes are assembled here so that nothing of the
+	// caller's is written to.
+	char tail[2] = {static_cast<char>(c), '\n'};
+	if (argv[0] != nullptr)
+		write_stderr(argv[0], std::strlen(argv[0]));
+	write_stderr(text, std::strlen(text));
+	write_stderr(tail, sizeof tail);
+}
+
+int getopt(int argc, char *const argv[], const char *optstring)
+{
+	if (optpos == 1) {
+		if (optind >= argc)
+			return -1;
+		const char *a = argv[optind];
+		if (a[0] != '-' || a[1] == '\0')
+			return -1;
+		if (a[1] == '-' && a[2] == '\0') {
+			optind++;
+			return -1;
+		}
+	}
+
+	char *a = argv[optind];
+	int c = static_cast<signed char>(a[optpos]);
+	optopt = c;
+
+	const char *spec = c == ':' ? nullptr : std::strchr(optstring, c);
+	if (spec == nullptr) {
+		report(argv, ": unknown option, -", c);
+		optpos++;
+		if (a[optpos] == '\0') {
+			optind++;
+			optpos = 1;
+		}
+		return '?';
+	}
+
+	if (spec[1] == ':') {
+		if (a[optpos + 1] != '\0') {
+			optarg = &a[optpos + 1];
+			optind++;
+			optpos = 1;
+			return c;
+		}
+		optind++;
+		if (optind < argc) {
+			optarg = argv[optind];
+			optind++;
+			optpos = 1;
+			return c;
+		}
+		report(argv, ": argument missing for -", c);
+		optpos = 1;
+		return '?';
+	}
+
+	optpos++;
+	if (a[optpos] == '\0') {
+		optpos = 1;
+		optind++;
+	}
+	optarg = nullptr;
+	return c;
+}
+
+} // namespace pistfit

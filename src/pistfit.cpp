@@ -1,0 +1,174 @@
+// pistfit: of a piston's diameter, its cylinder's bore and the clearance
+// between them, takes any two and computes the third.
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "getopt.h"
+#include "numtext.h"
+#include "platform.h"
+
+using pistfit::format_value;
+using pistfit::getopt;
+using pistfit::optarg;
+using pistfit::read_value;
+using pistfit::value_text_size;
+
+// Held in inches, whatever unit they were given in; 0 means not given.
+static double piston;
+static double bore;
+static double clearance;
+static double mm_per_inch;
+
+static void put_error(const char *text)
+{
+	pistfit::write_stderr(text, std::strlen(text));
+}
+
+[[noreturn]] static void usage(const char *progname)
+{
+	std::fprintf(stderr, "Usage: %s", progname);
+	std::fputs(" -{i|m}p -{i|m}c -{i|m}b\n", stderr);
+	std::exit(1);
+}
+
+// Ends the run the way the DOS runtime reported a math fault, through the
+// normal exit so that a report line already written is not lost.
+[[noreturn]] static void fp_fault(int number, const char *condition)
+{
+	char code[2] = {static_cast<char>('0' + number / 10),
+	                static_cast<char>('0' + number % 10)};
+	put_error("\r\n");
+	put_error("run-time error ");
+	put_error("M61");
+	pistfit::write_stderr(code, sizeof code);
+	put_error(": MATH\r\n- floating-point error: ");
+	put_error(condition);
+	std::exit(128 + number);
+}
+
+// Faults are found from the results, not from the floating-point flags,
+// which optimisers may fold away or move across the tests.
+static double checked(double result, double x, double y)
+{
+	if (std::isnan(result))
+		fp_fault(1, "invalid\r\n");
+	if (std::isinf(result) && !std::isinf(x) && !std::isinf(y))
+		fp_fault(4, "overflow\r\n");
+	return result;
+}
+
+// The base name of the program file without its extension, at most 8
+// characters, whether the path uses backslashes or slashes.
+static void short_name(char name[9], const char *path)
+{
+	name[0] = '\0';
+	if (path == nullptr)
+		return;
+	const char *base = path;
+	for (const char *s = path; *s != '\0'; s++)
+		if (*s == '\\' || *s == '/')
+			base = s + 1;
+	const char *end = std::strrchr(base, '.');
+	if (end == nullptr || end == base)
+		end = base + std::strlen(base);
+	std::size_t length = static_cast<std::size_t>(end - base);
+	if (length > 8)
+		length = 8;
+	std::memcpy(name, base, length);
+	name[length] = '\0';
+}
+
+static double read_dimension(const char *text, char metric)
+{
+	double value = read_value(text);
+	if (metric)
+		value = value / mm_per_inch;
+	return value;
+}
+
+// Writes both report lines and returns 0, or 1 when they could not be
+// written: a lost report must not pass for a successful run.
+static int report(void)
+{
+	char p[value_text_size];
+	char b[value_text_size];
+	char c[value_text_size];
+	int failed_errno = 0;
+
+	if (std::printf("Piston: %s in., Bore: %s in., Clearance: %s in.\n",
+	                format_value(piston, p), format_value(bore, b),
+	                format_value(clearance, c)) < 0)
+		failed_errno = errno;
+
+	double clearance_mm = checked(mm_per_inch * clearance, mm_per_inch, clearance);
+	double bore_mm = checked(mm_per_inch * bore, mm_per_inch, bore);
+	double piston_mm = checked(mm_per_inch * piston, mm_per_inch, piston);
+
+	if (std::printf("       (%s mm)      (%s mm)\t        (%s mm)\n",
+	                format_value(piston_mm, p), format_value(bore_mm, b),
+	                format_value(clearance_mm, c)) < 0 &&
+	    failed_errno == 0)
+		failed_errno = errno;
+	if (std::fflush(stdout) == EOF && failed_errno == 0)
+		failed_errno = errno;
+	if (failed_errno == 0 && std::ferror(stdout))
+		failed_errno = EIO;
+	if (failed_errno == 0)
+		return 0;
+
+	std::fprintf(stderr, "Error: The report could not be written: %s\n",
+	             std::strerror(failed_errno));
+	return 1;
+}
+
+int main(int argc, char *argv[])
+{
+	char metric;
+	char progname[9];
+	int c;
+
+	metric = 0;
+	clearance = piston = bore = 0.0;
+	mm_per_inch = 25.4;
+	pistfit::opterr = 1;
+	short_name(progname, argc > 0 ? argv[0] : nullptr);
+
+	while ((c = getopt(argc, argv, "c:p:b:mi")) != -1) {
+		switch (c) {
+		case 'p':
+			piston = read_dimension(optarg, metric);
+			break;
+		case 'b':
+			bore = read_dimension(optarg, metric);
+			break;
+		case 'c':
+			clearance = read_dimension(optarg, metric);
+			break;
+		case 'i':
+			metric = 0;
+			break;
+		case 'm':
+			metric = 1;
+			break;
+		default:
+			usage(progname);
+		}
+	}
+	if (argc <= 1)
+		usage(progname);
+
+	if (bore == 0 && piston > 0 && clearance > 0) {
+		bore = checked(piston + clearance, piston, clearance);
+	} else if (clearance == 0 && bore > 0 && piston > 0) {
+		clearance = checked(bore - piston, bore, piston);
+	} else if (piston == 0 && bore > 0 && clearance > 0) {
+		piston = checked(bore - clearance, bore, clearance);
+	} else {
+		std::fputs("Error: Enter any 2 of the 3 dimensions!\n", stderr);
+		return 1;
+	}
+	return report();
+}
