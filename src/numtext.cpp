@@ -100,7 +100,7 @@ void big_shr1(big &x)
 {
 	for (int i = 0; i < x.n; i++) {
 		std::uint32_t next = i + 1 < x.n ? x.limb[i + 1] : 0;
-		x.limb[i] = (x.limb[i] >> 1) | (next << 31);
+		x.limb[i] = (x.limb[i] >> 1) | (next & 1) << 31;
 	}
 	big_trim(x);
 }
@@ -118,11 +118,12 @@ int big_cmp(const big &a, const big &b)
 // a = a - b, where a >= b
 void big_sub(big &a, const big &b)
 {
-	std::uint32_t borrow = 0;
+	std::uint64_t borrow = 0;
 	for (int i = 0; i < a.n; i++) {
 		std::uint64_t sub = std::uint64_t{i < b.n ? b.limb[i] : 0} + borrow;
-		borrow = a.limb[i] < sub ? 1 : 0;
-		a.limb[i] = static_cast<std::uint32_t>(a.limb[i] - sub);
+		std::uint64_t limb = a.limb[i];
+		borrow = limb < sub ? 1 : 0;
+		a.limb[i] = static_cast<std::uint32_t>((borrow << 32) + limb - sub);
 	}
 	big_trim(a);
 }

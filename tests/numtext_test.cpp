@@ -66,8 +66,8 @@ std::string exact_decimal(std::uint64_t m, int e)
 	}
 	std::string digits;
 	char chunk[16];
-	for (std::size_t i = limbs.size(); i-- > 0;) {
-		std::snprintf(chunk, sizeof chunk, "%09llu", static_cast<unsigned long long>(limbs[i]));
+	for (std::size_t i = limbs.size(); i > 0; i--) {
+		std::snprintf(chunk, sizeof chunk, "%09llu", static_cast<unsigned long long>(limbs[i - 1]));
 		digits += chunk;
 	}
 	std::size_t decimals = e < 0 ? static_cast<std::size_t>(-e) : 0;
@@ -331,9 +331,10 @@ TEST(FormatValue, AgreesWithTheExactExpansionAcrossTheRange)
 	}
 	std::uint64_t state = 88172645463325252u;
 	for (int i = 0; i < 20000; i++) {
-		state ^= state << 13;
+		// xorshift64, masked so that no bit is shifted out
+		state ^= (state & (~std::uint64_t{0} >> 13)) << 13;
 		state ^= state >> 7;
-		state ^= state << 17;
+		state ^= (state & (~std::uint64_t{0} >> 17)) << 17;
 		double v;
 		std::memcpy(&v, &state, sizeof v);
 		if (std::isnan(v) || std::isinf(v))
