@@ -1,5 +1,7 @@
 #include "numtext.h"
 
+#include "reference.h"
+
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -15,6 +17,8 @@
 namespace {
 
 using pistfit::format_value;
+using reference::exact_decimal;
+using reference::reference_format;
 using pistfit::read_value;
 
 const double kInf = std::numeric_limits<double>::infinity();
@@ -36,44 +40,6 @@ std::string format(double v)
 {
 	char text[pistfit::value_text_size];
 	return format_value(v, text);
-}
-
-// The exact decimal expansion of m * 2^e, as "integer.fraction": m times
-// 2^e, or times 5^-e with the point moved -e places, in base 10^9.
-std::string exact_decimal(std::uint64_t m, int e)
-{
-	const std::uint64_t base = 1000000000;
-	std::vector<std::uint64_t> limbs; // least significant first
-	for (; m != 0; m /= base)
-		limbs.push_back(m % base);
-	auto multiply = [&](std::uint64_t factor) {
-		std::uint64_t carry = 0;
-		for (std::uint64_t &limb : limbs) {
-			std::uint64_t t = limb * factor + carry;
-			limb = t % base;
-			carry = t / base;
-		}
-		for (; carry != 0; carry /= base)
-			limbs.push_back(carry % base);
-	};
-	for (int k = e; k > 0; k -= 29)
-		multiply(std::uint64_t{1} << (k < 29 ? k : 29));
-	for (int k = -e; k > 0; k -= 13) {
-		std::uint64_t p = 1;
-		for (int i = 0; i < (k < 13 ? k : 13); i++)
-			p *= 5;
-		multiply(p);
-	}
-	std::string digits;
-	char chunk[16];
-	for (std::size_t i = limbs.size(); i > 0; i--) {
-		std::snprintf(chunk, sizeof chunk, "%09llu", static_cast<unsigned long long>(limbs[i - 1]));
-		digits += chunk;
-	}
-	std::size_t decimals = e < 0 ? static_cast<std::size_t>(-e) : 0;
-	if (digits.size() <= decimals)
-		digits.insert(0, decimals + 1 - digits.size(), '0');
-	return digits.substr(0, digits.size() - decimals) + "." + digits.substr(digits.size() - decimals);
 }
 
 struct ReadCase {
@@ -255,66 +221,16 @@ TEST_P(FormatValueTable, WritesFourDecimals)
 
 INSTANTIATE_TEST_SUITE_P(Values, FormatValueTable, ::testing::ValuesIn(kFormatCases));
 
-// The two roundings done on the exact expansion as a digit string.
-std::string reference_format(double v)
-{
-	if (v == 0)
-		return "0.0000";
-	int e;
-	double m = std::frexp(std::fabs(v), &e);
-	std::string exact = exact_decimal(static_cast<std::uint64_t>(std::ldexp(m, 64 - 11)), e - 53);
-	std::size_t point = exact.find('.');
-	std::string digits = exact.substr(0, point) + exact.substr(point + 1);
-	long weight = static_cast<long>(point); // digits before the point
-	std::size_t first = digits.find_first_not_of('0');
-	digits = digits.substr(first);
-	weight -= static_cast<long>(first);
-
-	// Adds one at digit i, carrying to the left; true if a digit was added in front.
-	auto increment = [](std::string &d, long i) {
-		for (; i >= 0; i--) {
-			if (d[i] != '9') {
-				d[i]++;
-				return false;
-			}
-			d[i] = '0';
-		}
-		d.insert(d.begin(), '1');
-		return true;
-	};
-	if (digits.size() > 16) {
-		bool up = digits[16] >= '5';
-		digits.resize(16);
-		if (up && increment(digits, 15)) {
-			digits.resize(16);
-			weight++;
-		}
-	}
-	// Pad so that the digit string covers the integer digits and five decimals.
-	if (weight < 1) {
-		digits.insert(0, static_cast<std::size_t>(1 - weight), '0');
-		weight = 1;
-	}
-	digits.resize(static_cast<std::size_t>(weight) + 5, '0');
-	bool up = digits.back() >= '5';
-	digits.pop_back();
-	if (up && increment(digits, static_cast<long>(digits.size()) - 1))
-		weight++;
-	std::string text = digits.substr(0, weight) + "." + digits.substr(weight);
-	return (v < 0 ? "-" : "") + text;
-}
-
-TEST(FormatValue, AgreesWithTheExactExpansionOnEveryFourAndFiveDecimalValue)
+TEST(FormatValue, AgreesWithTheExactExpansionOnEveryFiveDecimalValue)
 {
 	for (long k = 0; k <= 1000000; k++) {
-		for (double v : {k / 10000.0, (2.0 * k + 1) / 20000}) {
-			ASSERT_EQ(format(v), reference_format(v)) << k;
-			ASSERT_EQ(format(-v), reference_format(-v)) << k;
-		}
+		double v = k / 100000.0;
+		ASSERT_EQ(format(v), reference_format(v)) << k;
+		ASSERT_EQ(format(-v), reference_format(-v)) << k;
 	}
 }
 
-TEST(FormatValue, AgreesWithTheExactExpansionAcrossTheRange)
+TEST(FormatValue, AgreesWithTheExactExpansionOnPowersAndExtremes)
 {
 	for (int e = -1074; e <= 1023; e++) {
 		double p = std::ldexp(1.0, e);
@@ -327,21 +243,69 @@ TEST(FormatValue, AgreesWithTheExactExpansionAcrossTheRange)
 	}
 	for (int e = -324; e <= 308; e++) {
 		double v = std::pow(10.0, e);
-		ASSERT_EQ(format(v), reference_format(v)) << v;
+		for (double w : {v, std::nextafter(v, 0.0), std::nextafter(v, kInf)})
+			ASSERT_EQ(format(w), reference_format(w)) << w;
 	}
-	std::uint64_t state = 88172645463325252u;
-	for (int i = 0; i < 20000; i++) {
-		// xorshift64, masked so that no bit is shifted out
-		state ^= (state & (~std::uint64_t{0} >> 13)) << 13;
-		state ^= state >> 7;
-		state ^= (state & (~std::uint64_t{0} >> 17)) << 17;
+	for (double v : {DBL_MAX, -DBL_MAX, DBL_MIN, -DBL_MIN, kMinSubnormal, -kMinSubnormal,
+	                 DBL_MIN - kMinSubnormal})
+		EXPECT_EQ(format(v), reference_format(v)) << v;
+}
+
+// Random bit patterns: mostly huge or tiny magnitudes. Each shard is a test
+// of its own so that they run side by side.
+class FormatRandom : public ::testing::TestWithParam<int> {};
+
+TEST_P(FormatRandom, AgreesWithTheExactExpansion)
+{
+	std::uint64_t state = 88172645463325252u + static_cast<std::uint64_t>(GetParam());
+	for (int i = 0; i < 131072; i++) {
+		std::uint64_t bits = reference::next_random(state);
 		double v;
-		std::memcpy(&v, &state, sizeof v);
-		if (std::isnan(v) || std::isinf(v))
+		std::memcpy(&v, &bits, sizeof v);
+		if (std::isnan(v))
 			continue;
 		ASSERT_EQ(format(v), reference_format(v)) << v;
 	}
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, FormatRandom, ::testing::Range(0, 8));
+
+// Texts of 17 to 40 significant digits, with any exponent letter and
+// something behind the number, read as the C library's correctly rounding
+// strtod reads the number alone; a double written with 17 digits reads
+// back as itself.
+class ReadRandom : public ::testing::TestWithParam<int> {};
+
+TEST_P(ReadRandom, AgreesWithStrtodAndRoundTrips)
+{
+	const char *const letters = "eEdD";
+	const char *const junk[] = {"", "mm", " in", "x", "e", "E+", "d-", ".", ",5", "#", "\t3"};
+	std::uint64_t state = 0x9e3779b97f4a7c15u + static_cast<std::uint64_t>(GetParam());
+	char text[128];
+	for (int i = 0; i < 65536; i++) {
+		std::uint64_t bits = reference::next_random(state);
+		double v;
+		std::memcpy(&v, &bits, sizeof v);
+		if (std::isnan(v) || std::isinf(v))
+			continue;
+
+		std::snprintf(text, sizeof text, "%.16e", v);
+		ASSERT_EQ(bits_of(read_value(text)), bits) << text;
+
+		std::uint64_t r = reference::next_random(state);
+		int digits = 17 + static_cast<int>(r % 24);
+		int length = std::snprintf(text, sizeof text, "%.*e", digits - 1, v);
+		char *e = std::strchr(text, 'e');
+		*e = letters[(r >> 8) % 4];
+		std::snprintf(text + length, sizeof text - static_cast<std::size_t>(length), "%s",
+		              junk[(r >> 16) % (sizeof junk / sizeof junk[0])]);
+		std::string clean = reference::clean_number(text);
+		ASSERT_EQ(bits_of(read_value(text)), bits_of(std::strtod(clean.c_str(), nullptr)))
+			<< text;
+	}
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, ReadRandom, ::testing::Range(0, 8));
 
 TEST(FormatValue, WritesTheLargestValuesWhole)
 {
