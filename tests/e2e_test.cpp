@@ -328,6 +328,9 @@ TEST(LargeInput, LongMantissasAndExponents)
 // Memory errors show under valgrind's memcheck as status 99.
 TEST(Memcheck, SuccessUsageAndFaultPathsAreClean)
 {
+#ifdef PISTFIT_SANITIZED
+	GTEST_SKIP() << "a sanitized program does not run under valgrind";
+#endif
 	std::string valgrind = find_program("valgrind");
 	if (valgrind.empty()) {
 		if (std::getenv("CI") != nullptr)

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds the program and its tests with g++ and with clang++, at two
-# optimisation levels each, warnings as errors, and runs every test.
+# Every test: the unit and end-to-end tests built with g++ and with clang++
+# at -O2 and -O3, then again under AddressSanitizer and UndefinedBehavior-
+# Sanitizer; then each fuzz target for a bounded number of runs from its
+# seed corpus. Warnings are errors throughout; any failure ends the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -8,18 +10,51 @@ generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
 jobs=$(nproc 2>/dev/null || echo 2)
 
-for compiler in g++ clang++; do
-	if ! command -v "$compiler" >/dev/null; then
-		echo "run_all: $compiler is missing" >&2
+for tool in cmake g++ clang++ valgrind; do
+	if ! command -v "$tool" >/dev/null; then
+		echo "run_all: $tool is missing" >&2
 		exit 1
 	fi
+done
+
+configure() { # directory, cmake options...
+	local dir=$1
+	shift
+	cmake -S . -B "$dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DPISTFIT_WERROR=ON "$@" >/dev/null
+	cmake --build "$dir" -j "$jobs"
+}
+
+for compiler in g++ clang++; do
 	for level in -O2 -O3; do
 		dir="build/test-$compiler$level"
-		echo "=== $compiler $level"
-		cmake -S . -B "$dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
-			-DCMAKE_CXX_COMPILER="$compiler" -DCMAKE_CXX_FLAGS_RELEASE="$level -DNDEBUG" \
-			-DPISTFIT_WERROR=ON >/dev/null
-		cmake --build "$dir" -j "$jobs"
+		echo "=== tests: $compiler $level"
+		configure "$dir" -DCMAKE_CXX_COMPILER="$compiler" -DCMAKE_CXX_FLAGS_RELEASE="$level -DNDEBUG"
 		ctest --test-dir "$dir" -j "$jobs" --output-on-failure
 	done
 done
+
+echo "=== tests: clang++ with AddressSanitizer and UndefinedBehaviorSanitizer"
+configure build/test-sanitize -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS_RELEASE="-O1 -g" \
+	-DPISTFIT_SANITIZE=ON
+ctest --test-dir build/test-sanitize -j "$jobs" --output-on-failure
+
+echo "=== fuzzing"
+configure build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS_RELEASE="-O1 -g" \
+	-DPISTFIT_TESTS=OFF -DPISTFIT_FUZZ=ON
+for run in read_value:500000 format_value:300000 getopt:200000; do
+	target=${run%%:*}
+	runs=${run##*:}
+	scratch=$(mktemp -d)
+	log=$(mktemp)
+	# New inputs go to the scratch folder; the committed seeds stay as they are.
+	if ! (cd "$scratch" && "$OLDPWD/build/fuzz/fuzz/${target}_fuzz" -runs="$runs" \
+		-max_len=4096 -print_final_stats=1 . "$OLDPWD/fuzz/corpus/$target") >"$log" 2>&1; then
+		tail -n 60 "$log"
+		echo "run_all: fuzz target $target failed" >&2
+		exit 1
+	fi
+	grep -E '^(stat::number_of_executed_units|stat::new_units_added|INFO: seed corpus)' "$log" || true
+	rm -rf "$scratch" "$log"
+	echo "fuzz: $target ok ($runs runs)"
+done
+echo "run_all: every test passed"
