@@ -20,9 +20,9 @@ static void report(char *const argv[], const char *text, int c)
 	// caller's is written to.
 	char tail[2] = {static_cast<char>(c), '\n'};
 	if (argv[0] != nullptr)
-		write_stderr(argv[0], std::strlen(argv[0]));
-	write_stderr(text, std::strlen(text));
-	write_stderr(tail, sizeof tail);
+		write_stderr_text(argv[0], std::strlen(argv[0]));
+	write_stderr_text(text, std::strlen(text));
+	write_stderr_text(tail, sizeof tail);
 }
 
 int getopt(int argc, char *const argv[], const char *optstring)

@@ -22,9 +22,16 @@ static double bore;
 static double clearance;
 static double mm_per_inch;
 
+#ifdef _WIN32
+// Arguments reach the program as typed: the runtime expands no wildcards.
+extern "C" {
+int _dowildcard = 0;
+}
+#endif
+
 static void put_error(const char *text)
 {
-	pistfit::write_stderr(text, std::strlen(text));
+	pistfit::write_stderr_bytes(text, std::strlen(text));
 }
 
 [[noreturn]] static void usage(const char *progname)
@@ -43,7 +50,7 @@ static void put_error(const char *text)
 	put_error("\r\n");
 	put_error("run-time error ");
 	put_error("M61");
-	pistfit::write_stderr(code, sizeof code);
+	pistfit::write_stderr_bytes(code, sizeof code);
 	put_error(": MATH\r\n- floating-point error: ");
 	put_error(condition);
 	std::exit(128 + number);

@@ -6,10 +6,16 @@
 
 namespace pistfit {
 
-// Writes the bytes straight to the standard-error handle, past any stdio
-// buffer, so that they stand on the stream before whatever follows.
-// Failures are ignored: there is nowhere left to report them.
-void write_stderr(const char *bytes, std::size_t count);
+// Both write straight to the standard-error handle, past any stdio buffer,
+// so that the bytes stand on the stream before whatever follows. Failures
+// are ignored: there is nowhere left to report them.
+
+// Text: each line feed goes out as the platform's line end (CR LF on
+// Windows, as on DOS).
+void write_stderr_text(const char *text, std::size_t count);
+
+// Bytes exactly as given, for texts that hold their own CR LF.
+void write_stderr_bytes(const char *bytes, std::size_t count);
 
 } // namespace pistfit
 

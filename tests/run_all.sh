@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Every test: the unit and end-to-end tests built with g++ and with clang++
-# at -O2 and -O3, then again under AddressSanitizer and UndefinedBehavior-
-# Sanitizer; then each fuzz target for a bounded number of runs from its
-# seed corpus. Warnings are errors throughout; any failure ends the run.
+# Every test: the Windows program cross-built, and the end-to-end tests run
+# on it under Wine; the unit and end-to-end tests built with g++ and with
+# clang++ at -O2 and -O3, then again under AddressSanitizer and
+# UndefinedBehaviorSanitizer; then each fuzz target for a bounded number of
+# runs from its seed corpus. Warnings are errors throughout; any failure ends
+# the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,12 +12,26 @@ generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
 jobs=$(nproc 2>/dev/null || echo 2)
 
-for tool in cmake g++ clang++ valgrind; do
+# Debian keeps Wine's programs out of PATH.
+wine=/usr/lib/wine/wine64
+[ -x "$wine" ] || wine=$(command -v wine64 || true)
+wineserver=/usr/lib/wine/wineserver
+[ -x "$wineserver" ] || wineserver=$(command -v wineserver || true)
+for tool in cmake g++ clang++ valgrind x86_64-w64-mingw32-g++ "${wine:-wine64}" "${wineserver:-wineserver}"; do
 	if ! command -v "$tool" >/dev/null; then
 		echo "run_all: $tool is missing" >&2
 		exit 1
 	fi
 done
+
+# A quiet Wine in a prefix of its own, gone when the run ends.
+export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+WINEPREFIX=$(mktemp -d)
+cleanup() {
+	"$wineserver" -k 2>/dev/null || true
+	rm -rf "$WINEPREFIX"
+}
+trap cleanup EXIT
 
 configure() { # directory, cmake options...
 	local dir=$1
@@ -24,11 +40,21 @@ configure() { # directory, cmake options...
 	cmake --build "$dir" -j "$jobs"
 }
 
+echo "=== Windows program"
+cmake --preset windows -DPISTFIT_WERROR=ON >/dev/null
+cmake --build --preset windows -j "$jobs"
+"$wine" wineboot --init >/dev/null 2>&1
+"$wineserver" -w
+
 for compiler in g++ clang++; do
 	for level in -O2 -O3; do
 		dir="build/test-$compiler$level"
 		echo "=== tests: $compiler $level"
-		configure "$dir" -DCMAKE_CXX_COMPILER="$compiler" -DCMAKE_CXX_FLAGS_RELEASE="$level -DNDEBUG"
+		extra=()
+		# The Windows program's tests need running once only.
+		[ "$compiler$level" = g++-O2 ] && extra=(-DPISTFIT_WINDOWS_EXE="$PWD/build/windows/pistfit.exe")
+		configure "$dir" -DCMAKE_CXX_COMPILER="$compiler" -DCMAKE_CXX_FLAGS_RELEASE="$level -DNDEBUG" \
+			"${extra[@]}"
 		ctest --test-dir "$dir" -j "$jobs" --output-on-failure
 	done
 done
