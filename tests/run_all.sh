@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Every test: the Windows program cross-built, and the end-to-end tests run
 # on it under Wine; the unit and end-to-end tests built with g++ and with
-# clang++ at -O2 and -O3, then again under AddressSanitizer and
-# UndefinedBehaviorSanitizer; then each fuzz target for a bounded number of
-# runs from its seed corpus. Warnings are errors throughout; any failure ends
+# clang++ at -O2 and -O3; the installed tree, the packages and the manual
+# page; the tests again under AddressSanitizer and UndefinedBehaviorSanitizer;
+# then each fuzz target for a bounded number of runs from its seed corpus. Warnings are errors throughout; any failure ends
 # the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+bash tests/install_deps.sh
 
 generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
@@ -58,6 +60,10 @@ for compiler in g++ clang++; do
 		ctest --test-dir "$dir" -j "$jobs" --output-on-failure
 	done
 done
+
+echo "=== install, packages and manual page"
+configure build/package -DPISTFIT_TESTS=OFF
+bash tests/package_test.sh build/package build/windows
 
 echo "=== tests: clang++ with AddressSanitizer and UndefinedBehaviorSanitizer"
 configure build/test-sanitize -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS_RELEASE="-O1 -g" \
