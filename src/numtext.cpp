@@ -1,5 +1,6 @@
 #include "numtext.h"
 
+#include <cfloat>
 #include <cstdint>
 #include <cstring>
 
@@ -141,6 +142,11 @@ std::uint32_t big_div_small(big &x, std::uint32_t d)
 	return static_cast<std::uint32_t>(rem);
 }
 
+const double pow10_double[23] = {
+	1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
+	1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22,
+};
+
 bool is_space(char c)
 {
 	return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' ||
@@ -200,6 +206,74 @@ constexpr int max_digits = 768;
 // Exponents are accumulated only up to here; any larger one already puts
 // the value far outside the double range for a text of any possible length.
 constexpr long long exponent_limit = 100000000000000000LL;
+
+#ifdef __SIZEOF_INT128__
+__extension__ typedef unsigned __int128 uint128;
+
+// The leading digits of f * 2^e, exactly, for the values a report holds
+// (2^-72 up to 2^63): the integer part in 64 bits, the fraction digit by
+// digit in 128-bit fixed point, until 17 significant digits are out or the
+// fraction is spent. False when the value lies outside that range.
+bool leading_digits(std::uint64_t f, int e, char *digit, int &count, int &point)
+{
+	if (e > 10 || e < -124)
+		return false;
+	std::uint64_t integer = e >= 0 ? f << e : e > -64 ? f >> -e : 0;
+	int bits = e < 0 ? -e : 0;
+	uint128 mask = (uint128{1} << bits) - 1;
+	uint128 rest = uint128{f} & mask;
+
+	char reversed[20];
+	int n = 0;
+	for (; integer != 0; integer /= 10)
+		reversed[n++] = static_cast<char>('0' + integer % 10);
+	for (count = 0; n > 0;)
+		digit[count++] = reversed[--n];
+	point = count;
+	while (count < 17 && rest != 0) {
+		rest *= 10;
+		char d = static_cast<char>('0' + static_cast<int>(rest >> bits));
+		rest &= mask;
+		if (count == 0 && d == '0')
+			point--;
+		else
+			digit[count++] = d;
+	}
+	return true;
+}
+#else
+bool leading_digits(std::uint64_t, int, char *, int &, int &)
+{
+	return false;
+}
+#endif
+
+// All the digits of f * 2^e, from the exact integer f * 2^e or f * 5^-e,
+// written at the end of buffer; returns where they start.
+char *exact_digits(std::uint64_t f, int e, char *buffer, std::size_t size, int &count,
+                   int &point)
+{
+	big x;
+	big_set(x, f);
+	if (e >= 0)
+		big_shl(x, e);
+	else
+		big_mul_pow5(x, -e);
+
+	std::size_t pos = size;
+	while (x.n != 0) {
+		std::uint32_t r = big_div_small(x, pow10_small[9]);
+		for (int i = 0; i < 9; i++) {
+			buffer[--pos] = static_cast<char>('0' + r % 10);
+			r /= 10;
+		}
+	}
+	while (buffer[pos] == '0')
+		pos++;
+	count = static_cast<int>(size - pos);
+	point = count + (e < 0 ? e : 0); // x * 10^min(e, 0)
+	return buffer + pos;
+}
 
 } // namespace
 
@@ -262,6 +336,36 @@ double read_value(const char *text)
 		return from_bits(sign | infinity_bits);
 	if (point < -324) // below 10^-324, less than half the smallest subnormal
 		return from_bits(sign);
+
+#if FLT_EVAL_METHOD == 0
+	// Most values are short. Up to 15 significant digits and a power of ten
+	// up to 10^22 are both exact doubles, so one correctly rounded multiply
+	// or divide gives the nearest double.
+	{
+		std::uint64_t m = 0;
+		int digits = 0; // up to the last non-zero one
+		int seen = 0;
+		const char *q = p;
+		for (; q != mantissa_end; q++) {
+			if (*q == '.')
+				continue;
+			if (++seen > 15 && *q != '0')
+				break;
+			if (*q != '0') {
+				for (; digits < seen - 1; digits++)
+					m *= 10;
+				m = m * 10 + static_cast<std::uint64_t>(*q - '0');
+				digits = seen;
+			}
+		}
+		long long scale = point - (digits - 1);
+		if (q == mantissa_end && scale >= -22 && scale <= 22) {
+			double value = static_cast<double>(m);
+			value = scale >= 0 ? value * pow10_double[scale] : value / pow10_double[-scale];
+			return negative ? -value : value;
+		}
+	}
+#endif
 
 	big a;
 	big_set(a, 0);
@@ -346,30 +450,16 @@ char *format_value(double value, char *text)
 		return text;
 	}
 
-	// The exact decimal expansion: value = f * 2^e = x * 10^min(e, 0).
+	// value = f * 2^e; its leading decimal digits, and how many of them
+	// stand before the decimal point.
 	std::uint64_t f = biased != 0 ? fraction | std::uint64_t{1} << 52 : fraction;
 	int e = biased != 0 ? biased - 1075 : -1074;
-	big x;
-	big_set(x, f);
-	if (e >= 0)
-		big_shl(x, e);
-	else
-		big_mul_pow5(x, -e);
-
-	char expansion[800]; // x has at most 767 digits
-	int pos = sizeof expansion;
-	while (x.n != 0) {
-		std::uint32_t r = big_div_small(x, pow10_small[9]);
-		for (int i = 0; i < 9; i++) {
-			expansion[--pos] = static_cast<char>('0' + r % 10);
-			r /= 10;
-		}
-	}
-	while (expansion[pos] == '0')
-		pos++;
-	char *digit = expansion + pos;
-	int count = static_cast<int>(sizeof expansion) - pos;
-	int point = count + (e < 0 ? e : 0); // digits before the decimal point
+	char expansion[800]; // the whole expansion has at most 767 digits
+	char *digit = expansion;
+	int count;
+	int point;
+	if (!leading_digits(f, e, digit, count, point))
+		digit = exact_digits(f, e, expansion, sizeof expansion, count, point);
 
 	// First rounding: to 16 significant digits; nothing beyond them exists.
 	if (count > 16) {

@@ -302,6 +302,14 @@ TEST_P(ReadRandom, AgreesWithStrtodAndRoundTrips)
 		std::string clean = reference::clean_number(text);
 		ASSERT_EQ(bits_of(read_value(text)), bits_of(std::strtod(clean.c_str(), nullptr)))
 			<< text;
+
+		// Short texts near the exactly representable: 1 to 16 digits and
+		// decimal exponents around the reach of an exact power of ten.
+		int short_digits = 1 + static_cast<int>((r >> 24) % 16);
+		int exponent = static_cast<int>((r >> 32) % 81) - 40;
+		std::snprintf(text, sizeof text, "%.*fe%d", short_digits - 1,
+		              static_cast<double>((r >> 40) % 100000000) / 1e7, exponent);
+		ASSERT_EQ(bits_of(read_value(text)), bits_of(std::strtod(text, nullptr))) << text;
 	}
 }
 

@@ -37,7 +37,10 @@ rm -f "$native"/pistfit_*.deb
 (cd "$native" && cpack -G DEB >/dev/null)
 deb=$(ls "$native"/pistfit_*_*.deb)
 version=$(sed -n 's/^project(pistfit VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-for field in "Package: pistfit" "Version: $version" "Section: utils" "Depends: libc6"; do
+fields=("Package: pistfit" "Version: $version" "Section: utils")
+# Dependencies are computed for a dynamic program; a static one has none.
+readelf -d "$native/pistfit" 2>/dev/null | grep -q NEEDED && fields+=("Depends: libc6")
+for field in "${fields[@]}"; do
 	dpkg-deb -f "$deb" | grep -q "^$field" || fail "package lacks '$field'"
 done
 dpkg-deb -f "$deb" Description | grep -q 'piston' || fail "package has no real description"
