@@ -79,6 +79,14 @@ int big_bitlen(const big &x)
 	return bits;
 }
 
+// Bit i of x; 0 below bit 0 and above the top.
+std::uint64_t big_bit(const big &x, int i)
+{
+	if (i < 0 || i >= 32 * x.n)
+		return 0;
+	return x.limb[i / 32] >> (i % 32) & 1;
+}
+
 void big_shl(big &x, int bits)
 {
 	if (x.n == 0 || bits == 0)
@@ -404,6 +412,18 @@ double read_value(const char *text)
 	else
 		big_mul_pow10(b, -scale);
 
+	if (scale >= 0) {
+		// An integer: its top 64 bits, and whether any bit below them is set.
+		int low = big_bitlen(a) - 64;
+		std::uint64_t q = 0;
+		for (int i = 63; i >= 0; i--)
+			q = q << 1 | big_bit(a, low + i);
+		bool sticky = false;
+		for (int i = 0; i < low && !sticky; i++)
+			sticky = big_bit(a, i) != 0;
+		return from_bits(sign | round_to_double(q, low + 63, sticky));
+	}
+
 	// Align so that a / b lies in (2^62, 2^64), then divide bit by bit.
 	int shift = 63 - (big_bitlen(a) - big_bitlen(b));
 	if (shift > 0)
@@ -458,6 +478,12 @@ char *format_value(double value, char *text)
 	char *digit = expansion;
 	int count;
 	int point;
+	if (e < -124) {
+		// Below 2^-72: even rounded to 16 digits, far below the 0.00005
+		// that would show in the fourth decimal.
+		std::strcpy(out, "0.0000");
+		return text;
+	}
 	if (!leading_digits(f, e, digit, count, point))
 		digit = exact_digits(f, e, expansion, sizeof expansion, count, point);
 

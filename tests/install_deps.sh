@@ -17,6 +17,8 @@ command -v groff >/dev/null || missing+=(groff-base)
 command -v man >/dev/null || missing+=(man-db)
 command -v dpkg-shlibdeps >/dev/null || missing+=(dpkg-dev)
 command -v unzip >/dev/null || missing+=(unzip)
+command -v cc >/dev/null || missing+=(gcc)
+[ -f /usr/include/benchmark/benchmark.h ] || missing+=(libbenchmark-dev)
 compgen -G "/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a" >/dev/null ||
 	missing+=(libclang-rt-14-dev)
 

@@ -2,7 +2,8 @@
 # Every test: the Windows program cross-built, and the end-to-end tests run
 # on it under Wine; the unit and end-to-end tests built with g++ and with
 # clang++ at -O2 and -O3; the installed tree, the packages and the manual
-# page; the tests again under AddressSanitizer and UndefinedBehaviorSanitizer;
+# page; the benchmarks built and run briefly, the instruction budget of a
+# whole run checked; the tests again under AddressSanitizer and UndefinedBehaviorSanitizer;
 # then each fuzz target for a bounded number of runs from its seed corpus. Warnings are errors throughout; any failure ends
 # the run.
 set -euo pipefail
@@ -64,6 +65,12 @@ done
 echo "=== install, packages and manual page"
 configure build/package -DPISTFIT_TESTS=OFF
 bash tests/package_test.sh build/package build/windows
+
+echo "=== benchmarks"
+configure build/bench -DPISTFIT_TESTS=OFF -DPISTFIT_BENCH=ON
+build/bench/bench/conversions_bench --report-only --benchmark_min_time=0.001 >/dev/null
+# Instruction counts are exact and repeatable, so their targets are checked.
+bash bench/whole_run.sh
 
 echo "=== tests: clang++ with AddressSanitizer and UndefinedBehaviorSanitizer"
 configure build/test-sanitize -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS_RELEASE="-O1 -g" \
