@@ -352,7 +352,7 @@ double read_value(const char *text)
 	{
 		std::uint64_t m = 0;
 		int digits = 0; // up to the last non-zero one
-		int seen = 0;
+		long long seen = 0;
 		const char *q = p;
 		for (; q != mantissa_end; q++) {
 			if (*q == '.')
@@ -363,7 +363,7 @@ double read_value(const char *text)
 				for (; digits < seen - 1; digits++)
 					m *= 10;
 				m = m * 10 + static_cast<std::uint64_t>(*q - '0');
-				digits = seen;
+				digits = static_cast<int>(seen);
 			}
 		}
 		long long scale = point - (digits - 1);

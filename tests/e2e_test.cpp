@@ -209,16 +209,17 @@ TEST(Memcheck, SuccessUsageAndFaultPathsAreClean)
 	RunSetup setup;
 	setup.wrapper = {valgrind, "-q", "--error-exitcode=99", "--leak-check=full",
 	                 "--errors-for-leak-kinds=definite"};
-	Result r = run(with_argv0("pistfit", {"-m", "-b", "76.2", "-c", "0.05"}), setup);
+	const std::string program = PISTFIT_DYNAMIC_PATH;
+	Result r = run_program(program, with_argv0("pistfit", {"-m", "-b", "76.2", "-c", "0.05"}), setup);
 	EXPECT_EQ(r.out, report("2.9980", "3.0000", "0.0020", "76.1500", "76.2000", "0.0500"));
 	EXPECT_EQ(r.err, "");
 	EXPECT_EQ(r.status, 0);
 
-	r = run(with_argv0("pistfit", {"-p", "3", "-c"}), setup);
-	EXPECT_EQ(r.err, std::string(kProgram) + ": argument missing for -c\nUsage: pistfit -{i|m}p -{i|m}c -{i|m}b\n");
+	r = run_program(program, with_argv0("pistfit", {"-p", "3", "-c"}), setup);
+	EXPECT_EQ(r.err, program + ": argument missing for -c\nUsage: pistfit_ -{i|m}p -{i|m}c -{i|m}b\n");
 	EXPECT_EQ(r.status, 1);
 
-	r = run(with_argv0("pistfit", {"-p", "1e307", "-c", "1"}), setup);
+	r = run_program(program, with_argv0("pistfit", {"-p", "1e307", "-c", "1"}), setup);
 	EXPECT_EQ(r.err, OVERFLOW_FAULT);
 	EXPECT_EQ(r.status, 132);
 }
