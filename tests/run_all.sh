@@ -36,6 +36,15 @@ cleanup() {
 }
 trap cleanup EXIT
 
+passed=0
+run_ctest() { # build directory
+	local log
+	log=$(mktemp)
+	ctest --test-dir "$1" -j "$jobs" --output-on-failure 2>&1 | tee "$log"
+	passed=$((passed + $(sed -n 's/.*tests failed out of \([0-9]*\).*/\1/p' "$log")))
+	rm -f "$log"
+}
+
 configure() { # directory, cmake options...
 	local dir=$1
 	shift
@@ -58,24 +67,26 @@ for compiler in g++ clang++; do
 		[ "$compiler$level" = g++-O2 ] && extra=(-DPISTFIT_WINDOWS_EXE="$PWD/build/windows/pistfit.exe")
 		configure "$dir" -DCMAKE_CXX_COMPILER="$compiler" -DCMAKE_CXX_FLAGS_RELEASE="$level -DNDEBUG" \
 			"${extra[@]}"
-		ctest --test-dir "$dir" -j "$jobs" --output-on-failure
+		run_ctest "$dir"
 	done
 done
 
 echo "=== install, packages and manual page"
 configure build/package -DPISTFIT_TESTS=OFF
 bash tests/package_test.sh build/package build/windows
+passed=$((passed + 1))
 
 echo "=== benchmarks"
 configure build/bench -DPISTFIT_TESTS=OFF -DPISTFIT_BENCH=ON
 build/bench/bench/conversions_bench --report-only --benchmark_min_time=0.001 >/dev/null
 # Instruction counts are exact and repeatable, so their targets are checked.
 bash bench/whole_run.sh
+passed=$((passed + 1))
 
 echo "=== tests: clang++ with AddressSanitizer and UndefinedBehaviorSanitizer"
 configure build/test-sanitize -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS_RELEASE="-O1 -g" \
 	-DPISTFIT_SANITIZE=ON
-ctest --test-dir build/test-sanitize -j "$jobs" --output-on-failure
+run_ctest build/test-sanitize
 
 echo "=== fuzzing"
 configure build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS_RELEASE="-O1 -g" \
@@ -95,5 +106,6 @@ for run in read_value:500000 format_value:300000 getopt:200000; do
 	grep -E '^(stat::number_of_executed_units|stat::new_units_added|INFO: seed corpus)' "$log" || true
 	rm -rf "$scratch" "$log"
 	echo "fuzz: $target ok ($runs runs)"
+	passed=$((passed + 1))
 done
-echo "run_all: every test passed"
+echo "run_all: $passed passed, 0 failed"
