@@ -11,7 +11,7 @@ namespace {
 // Exact unsigned integers on the stack, least significant limb first.
 // 4096 bits hold every intermediate below: when reading, at most 769 digits
 // and a scale of at most 10^1091, each widened by 64 bits; when writing,
-// 2^53 times 5^1074, or 2^1024.
+// integers below 2^1024.
 constexpr int big_limbs = 128;
 
 struct big {
@@ -57,16 +57,6 @@ void big_mul_pow10(big &x, long long k)
 		big_mul_add(x, 1000000000, 0);
 	if (k > 0)
 		big_mul_add(x, pow10_small[k], 0);
-}
-
-void big_mul_pow5(big &x, int k)
-{
-	for (; k >= 13; k -= 13)
-		big_mul_add(x, 1220703125, 0); // 5^13
-	std::uint32_t m = 1;
-	for (; k > 0; k--)
-		m *= 5;
-	big_mul_add(x, m, 0);
 }
 
 int big_bitlen(const big &x)
@@ -215,17 +205,17 @@ constexpr int max_digits = 768;
 // the value far outside the double range for a text of any possible length.
 constexpr long long exponent_limit = 100000000000000000LL;
 
-#ifdef __SIZEOF_INT128__
+#ifndef __SIZEOF_INT128__
+#error "the number writer needs a 128-bit integer type (GCC or Clang on a 64-bit target)"
+#endif
 __extension__ typedef unsigned __int128 uint128;
 
 // The leading digits of f * 2^e, exactly, for the values a report holds
 // (2^-72 up to 2^63): the integer part in 64 bits, the fraction digit by
 // digit in 128-bit fixed point, until 17 significant digits are out or the
-// fraction is spent. False when the value lies outside that range.
-bool leading_digits(std::uint64_t f, int e, char *digit, int &count, int &point)
+// fraction is spent.
+void fraction_digits(std::uint64_t f, int e, char *digit, int &count, int &point)
 {
-	if (e > 10 || e < -124)
-		return false;
 	std::uint64_t integer = e >= 0 ? f << e : e > -64 ? f >> -e : 0;
 	int bits = e < 0 ? -e : 0;
 	uint128 mask = (uint128{1} << bits) - 1;
@@ -247,27 +237,15 @@ bool leading_digits(std::uint64_t f, int e, char *digit, int &count, int &point)
 		else
 			digit[count++] = d;
 	}
-	return true;
 }
-#else
-bool leading_digits(std::uint64_t, int, char *, int &, int &)
-{
-	return false;
-}
-#endif
 
-// All the digits of f * 2^e, from the exact integer f * 2^e or f * 5^-e,
-// written at the end of buffer; returns where they start.
-char *exact_digits(std::uint64_t f, int e, char *buffer, std::size_t size, int &count,
-                   int &point)
+// All the digits of the integer f * 2^e, written at the end of buffer;
+// returns where they start.
+char *integer_digits(std::uint64_t f, int e, char *buffer, std::size_t size, int &count)
 {
 	big x;
 	big_set(x, f);
-	if (e >= 0)
-		big_shl(x, e);
-	else
-		big_mul_pow5(x, -e);
-
+	big_shl(x, e);
 	std::size_t pos = size;
 	while (x.n != 0) {
 		std::uint32_t r = big_div_small(x, pow10_small[9]);
@@ -279,7 +257,6 @@ char *exact_digits(std::uint64_t f, int e, char *buffer, std::size_t size, int &
 	while (buffer[pos] == '0')
 		pos++;
 	count = static_cast<int>(size - pos);
-	point = count + (e < 0 ? e : 0); // x * 10^min(e, 0)
 	return buffer + pos;
 }
 
@@ -474,7 +451,7 @@ char *format_value(double value, char *text)
 	// stand before the decimal point.
 	std::uint64_t f = biased != 0 ? fraction | std::uint64_t{1} << 52 : fraction;
 	int e = biased != 0 ? biased - 1075 : -1074;
-	char expansion[800]; // the whole expansion has at most 767 digits
+	char expansion[320]; // 2^1024 has 309 digits, made in groups of nine
 	char *digit = expansion;
 	int count;
 	int point;
@@ -484,8 +461,12 @@ char *format_value(double value, char *text)
 		std::strcpy(out, "0.0000");
 		return text;
 	}
-	if (!leading_digits(f, e, digit, count, point))
-		digit = exact_digits(f, e, expansion, sizeof expansion, count, point);
+	if (e <= 10) {
+		fraction_digits(f, e, digit, count, point);
+	} else {
+		digit = integer_digits(f, e, expansion, sizeof expansion, count);
+		point = count;
+	}
 
 	// First rounding: to 16 significant digits; nothing beyond them exists.
 	if (count > 16) {
