@@ -380,17 +380,10 @@ double read_value(const char *text)
 	}
 	big_mul_add(a, pow10_small[chunk_len], chunk);
 
-	// value = a * 10^scale = a / b, exactly
-	long long scale = point - (kept - 1);
-	big b;
-	big_set(b, 1);
-	if (scale >= 0)
-		big_mul_pow10(a, scale);
-	else
-		big_mul_pow10(b, -scale);
-
+	long long scale = point - (kept - 1); // value = a * 10^scale, exactly
 	if (scale >= 0) {
 		// An integer: its top 64 bits, and whether any bit below them is set.
+		big_mul_pow10(a, scale);
 		int low = big_bitlen(a) - 64;
 		std::uint64_t q = 0;
 		for (int i = 63; i >= 0; i--)
@@ -401,7 +394,11 @@ double read_value(const char *text)
 		return from_bits(sign | round_to_double(q, low + 63, sticky));
 	}
 
-	// Align so that a / b lies in (2^62, 2^64), then divide bit by bit.
+	// value = a / b, with b = 10^-scale. Align so that a / b lies in
+	// (2^62, 2^64), then divide bit by bit.
+	big b;
+	big_set(b, 1);
+	big_mul_pow10(b, -scale);
 	int shift = 63 - (big_bitlen(a) - big_bitlen(b));
 	if (shift > 0)
 		big_shl(a, shift);
