@@ -79,8 +79,10 @@ passed=$((passed + 1))
 echo "=== benchmarks"
 configure build/bench -DPISTFIT_TESTS=OFF -DPISTFIT_BENCH=ON
 build/bench/bench/conversions_bench --report-only --benchmark_min_time=0.001 >/dev/null
-# Instruction counts are exact and repeatable, so their targets are checked.
-bash bench/whole_run.sh
+# Instruction counts are exact and repeatable, so their targets are checked,
+# on the static program packaged above and its dynamic twin.
+configure build/package-dynamic -DPISTFIT_TESTS=OFF -DPISTFIT_STATIC=OFF
+bash bench/whole_run.sh build/package build/package-dynamic
 passed=$((passed + 1))
 
 echo "=== tests: clang++ with AddressSanitizer and UndefinedBehaviorSanitizer"
