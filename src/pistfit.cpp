@@ -1,6 +1,7 @@
 // pistfit: of a piston's diameter, its cylinder's bore and the clearance
 // between them, takes any two and computes the third.
 #include <cerrno>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +10,12 @@
 #include "getopt.h"
 #include "numtext.h"
 #include "platform.h"
+
+// Each sum, difference, quotient and product is rounded to a double as it
+// is formed; x87 arithmetic would keep more bits and round twice.
+#if FLT_EVAL_METHOD != 0
+#error "doubles must be evaluated as doubles (on 32-bit x86: -msse2 -mfpmath=sse)"
+#endif
 
 using pistfit::format_value;
 using pistfit::getopt;
