@@ -5,7 +5,9 @@
 #ifndef PISTFIT_TESTS_E2E_CASES_H
 #define PISTFIT_TESTS_E2E_CASES_H
 
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct RunCase {
@@ -16,10 +18,12 @@ struct RunCase {
 	int status;
 };
 
-#define USAGE "Usage: @NAME@ -{i|m}p -{i|m}c -{i|m}b\n"
-#define TWO_OF_THREE "Error: Enter any 2 of the 3 dimensions!\n"
-#define OVERFLOW_FAULT "\r\nrun-time error M6104: MATH\r\n- floating-point error: overflow\r\n"
-#define INVALID_FAULT "\r\nrun-time error M6101: MATH\r\n- floating-point error: invalid\r\n"
+inline void PrintTo(const RunCase &c, std::ostream *os)
+{
+	*os << c.name << ": pistfit";
+	for (const std::string &arg : c.args)
+		*os << " '" << arg << "'";
+}
 
 inline std::string report(const char *p, const char *b, const char *c,
                           const char *p_mm, const char *b_mm, const char *c_mm)
@@ -29,17 +33,60 @@ inline std::string report(const char *p, const char *b, const char *c,
 	       " mm)\n";
 }
 
+
+inline std::string unknown_option(const std::string &argv0, const std::string &letter)
+{
+	return argv0 + ": unknown option, -" + letter + "\n";
+}
+
+inline std::string argument_missing(const std::string &argv0, const std::string &letter)
+{
+	return argv0 + ": argument missing for -" + letter + "\n";
+}
+
+// The texts that recur: the usage line, the error line, the two fault
+// messages, and the reports of the worked examples -p 3 -c 0.003 and
+// -m -b 76.2 -c 0.05.
+constexpr const char *kUsage = "Usage: @NAME@ -{i|m}p -{i|m}c -{i|m}b\n";
+constexpr const char *kTwoOfThree = "Error: Enter any 2 of the 3 dimensions!\n";
+constexpr const char *kOverflowFault =
+	"\r\nrun-time error M6104: MATH\r\n- floating-point error: overflow\r\n";
+constexpr const char *kInvalidFault =
+	"\r\nrun-time error M6101: MATH\r\n- floating-point error: invalid\r\n";
+constexpr const char *kBoreReport =
+	"Piston: 3.0000 in., Bore: 3.0030 in., Clearance: 0.0030 in.\n"
+	"       (76.2000 mm)      (76.2762 mm)\t        (0.0762 mm)\n";
+constexpr const char *kPistonReport =
+	"Piston: 2.9980 in., Bore: 3.0000 in., Clearance: 0.0020 in.\n"
+	"       (76.1500 mm)      (76.2000 mm)\t        (0.0500 mm)\n";
+
+// The text with its placeholders filled in.
+inline std::string expand(std::string text, const std::string &argv0, const std::string &name)
+{
+	for (const auto &[key, value] : {std::pair<std::string, std::string>{"@ARGV0@", argv0},
+	                                  {"@NAME@", name}}) {
+		for (std::size_t at = 0; (at = text.find(key, at)) != std::string::npos; at += value.size())
+			text.replace(at, key.size(), value);
+	}
+	return text;
+}
+
+inline std::string usage_line(const std::string &name)
+{
+	return expand(kUsage, "", name);
+}
+
 inline const std::vector<RunCase> &run_cases()
 {
 	static const std::string big = "1" + std::string(307, '0') + ".0000"; // 1e307
 	static const std::vector<RunCase> cases = {
 		// The worked examples.
 		{"BoreFromPistonAndClearance", {"-p", "3", "-c", "0.003"},
-		 report("3.0000", "3.0030", "0.0030", "76.2000", "76.2762", "0.0762"), "", 0},
+		 kBoreReport, "", 0},
 		{"ClearanceFromBoreAndPiston", {"-b", "4", "-p", "3.996"},
 		 report("3.9960", "4.0000", "0.0040", "101.4984", "101.6000", "0.1016"), "", 0},
 		{"PistonFromMillimetres", {"-m", "-b", "76.2", "-c", "0.05"},
-		 report("2.9980", "3.0000", "0.0020", "76.1500", "76.2000", "0.0500"), "", 0},
+		 kPistonReport, "", 0},
 		{"UnitChangesBetweenValues", {"-c", "0.004", "-m", "-b", "88.9"},
 		 report("3.4960", "3.5000", "0.0040", "88.7984", "88.9000", "0.1016"), "", 0},
 		{"NegativeClearance", {"-b", "3", "-p", "3.01"},
@@ -49,21 +96,21 @@ inline const std::vector<RunCase> &run_cases()
 
 		// How the options are taken.
 		{"GroupedOptionsAndAttachedValues", {"-mb76.2", "-c0.05"},
-		 report("2.9980", "3.0000", "0.0020", "76.1500", "76.2000", "0.0500"), "", 0},
+		 kPistonReport, "", 0},
 		{"LaterValueReplacesEarlier", {"-p", "2", "-p", "3", "-c", "0.003"},
-		 report("3.0000", "3.0030", "0.0030", "76.2000", "76.2762", "0.0762"), "", 0},
+		 kBoreReport, "", 0},
 		{"UnitPerValue", {"-m", "-p", "76.2", "-i", "-c", "0.003"},
-		 report("3.0000", "3.0030", "0.0030", "76.2000", "76.2762", "0.0762"), "", 0},
+		 kBoreReport, "", 0},
 		{"UnitAfterLastValueChangesNothing", {"-p", "3", "-c", "0.003", "-m"},
-		 report("3.0000", "3.0030", "0.0030", "76.2000", "76.2762", "0.0762"), "", 0},
+		 kBoreReport, "", 0},
 		{"UnitTextInValueIsIgnored", {"-p", "76.2mm", "-c", "0.003"},
 		 report("76.2000", "76.2030", "0.0030", "1935.4800", "1935.5562", "0.0762"), "", 0},
 		{"ZeroCountsAsNotGiven", {"-p", "3", "-c", "0.003", "-b", "0"},
-		 report("3.0000", "3.0030", "0.0030", "76.2000", "76.2762", "0.0762"), "", 0},
+		 kBoreReport, "", 0},
 		{"NegativeZeroAndWordsCountAsNotGiven", {"-b", "inf", "-p", "3", "-c", "0.003", "-b", "-0"},
-		 report("3.0000", "3.0030", "0.0030", "76.2000", "76.2762", "0.0762"), "", 0},
+		 kBoreReport, "", 0},
 		{"ArgumentsAfterOptionsAreIgnored", {"-p", "3", "-c", "0.003", "extra", "-x"},
-		 report("3.0000", "3.0030", "0.0030", "76.2000", "76.2762", "0.0762"), "", 0},
+		 kBoreReport, "", 0},
 		{"BoreEqualToPiston", {"-b", "3", "-p", "3"},
 		 report("3.0000", "3.0000", "0.0000", "76.2000", "76.2000", "0.0000"), "", 0},
 		{"TinyNegativeClearance", {"-b", "1.00001", "-p", "1.00002"},
@@ -74,30 +121,30 @@ inline const std::vector<RunCase> &run_cases()
 		 report("1.#INF", "3.0000", "-1.#INF", "1.#INF", "76.2000", "-1.#INF"), "", 0},
 
 		// Usage errors: the scanner's message where it has one, then the usage line.
-		{"NoArguments", {}, "", USAGE, 1},
-		{"UnknownOption", {"-x"}, "", "@ARGV0@: unknown option, -x\n" USAGE, 1},
+		{"NoArguments", {}, "", kUsage, 1},
+		{"UnknownOption", {"-x"}, "", unknown_option("@ARGV0@", "x") + kUsage, 1},
 		{"UnknownOptionAfterValues", {"-p", "3", "-c", "0.003", "-x"}, "",
-		 "@ARGV0@: unknown option, -x\n" USAGE, 1},
-		{"DashDashLetters", {"--p"}, "", "@ARGV0@: unknown option, --\n" USAGE, 1},
-		{"MissingValue", {"-p", "3", "-c"}, "", "@ARGV0@: argument missing for -c\n" USAGE, 1},
+		 unknown_option("@ARGV0@", "x") + kUsage, 1},
+		{"DashDashLetters", {"--p"}, "", unknown_option("@ARGV0@", "-") + kUsage, 1},
+		{"MissingValue", {"-p", "3", "-c"}, "", argument_missing("@ARGV0@", "c") + kUsage, 1},
 
 		// Not exactly one dimension missing.
-		{"OperandOnly", {"3"}, "", TWO_OF_THREE, 1},
-		{"OptionsAfterOperandAreNotRead", {"x", "-p", "3", "-c", "0.003"}, "", TWO_OF_THREE, 1},
-		{"EndOfOptionsMarker", {"--", "-p", "3", "-c", "0.003"}, "", TWO_OF_THREE, 1},
-		{"UnitsOnly", {"-i", "-m"}, "", TWO_OF_THREE, 1},
-		{"OneValue", {"-p", "3"}, "", TWO_OF_THREE, 1},
-		{"AllThreeValues", {"-p", "3", "-c", "0.003", "-b", "3.003"}, "", TWO_OF_THREE, 1},
-		{"NegativeValue", {"-p", "-3", "-c", "0.003"}, "", TWO_OF_THREE, 1},
-		{"ValueWithoutDigits", {"-p", "3", "-c", "abc"}, "", TWO_OF_THREE, 1},
+		{"OperandOnly", {"3"}, "", kTwoOfThree, 1},
+		{"OptionsAfterOperandAreNotRead", {"x", "-p", "3", "-c", "0.003"}, "", kTwoOfThree, 1},
+		{"EndOfOptionsMarker", {"--", "-p", "3", "-c", "0.003"}, "", kTwoOfThree, 1},
+		{"UnitsOnly", {"-i", "-m"}, "", kTwoOfThree, 1},
+		{"OneValue", {"-p", "3"}, "", kTwoOfThree, 1},
+		{"AllThreeValues", {"-p", "3", "-c", "0.003", "-b", "3.003"}, "", kTwoOfThree, 1},
+		{"NegativeValue", {"-p", "-3", "-c", "0.003"}, "", kTwoOfThree, 1},
+		{"ValueWithoutDigits", {"-p", "3", "-c", "abc"}, "", kTwoOfThree, 1},
 
 		// Floating-point faults.
-		{"InfinityMinusInfinity", {"-b", "1e400", "-p", "1e400"}, "", INVALID_FAULT, 129},
-		{"InfinityMinusInfiniteClearance", {"-b", "1e400", "-c", "1e400"}, "", INVALID_FAULT, 129},
-		{"SumOverflows", {"-p", "1e308", "-c", "1e308"}, "", OVERFLOW_FAULT, 132},
+		{"InfinityMinusInfinity", {"-b", "1e400", "-p", "1e400"}, "", kInvalidFault, 129},
+		{"InfinityMinusInfiniteClearance", {"-b", "1e400", "-c", "1e400"}, "", kInvalidFault, 129},
+		{"SumOverflows", {"-p", "1e308", "-c", "1e308"}, "", kOverflowFault, 132},
 		{"ProductOverflowsAfterFirstLine", {"-p", "1e307", "-c", "1"},
 		 "Piston: " + big + " in., Bore: " + big + " in., Clearance: 1.0000 in.\n",
-		 OVERFLOW_FAULT, 132},
+		 kOverflowFault, 132},
 	};
 	return cases;
 }

@@ -1,5 +1,6 @@
-// Running the program as a child process with a chosen argument vector
-// and standard streams, and collecting its bytes and status.
+// Running a build of the program as a child process, directly or under an
+// emulator, with a chosen argument vector and standard streams, and
+// collecting its bytes and status.
 #ifndef PISTFIT_TESTS_E2E_RUN_H
 #define PISTFIT_TESTS_E2E_RUN_H
 
@@ -7,6 +8,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,29 +37,57 @@ struct Result {
 	int signal = 0;
 };
 
+// A system call of the harness that fails ends the test run at once, since
+// no result it gives would mean anything.
+inline void check(bool ok, const char *what)
+{
+	if (ok)
+		return;
+	std::fprintf(stderr, "e2e harness: %s: %s\n", what, std::strerror(errno));
+	std::abort();
+}
+
+// The same in the child, between fork and exec: a distinct status and a
+// line on whatever standard error is by then, which the test shows.
+constexpr int kHarnessStatus = 125;
+
+inline void child_check(bool ok, const char *what)
+{
+	if (ok)
+		return;
+	const char *reason = std::strerror(errno);
+	std::string line = std::string("e2e harness: ") + what + ": " + reason + "\n";
+	ssize_t ignored = write(2, line.data(), line.size());
+	(void)ignored;
+	_exit(kHarnessStatus);
+}
+
 inline std::string slurp(int fd)
 {
 	std::string s;
 	char buf[4096];
-	lseek(fd, 0, SEEK_SET);
-	for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;)
+	check(lseek(fd, 0, SEEK_SET) == 0, "lseek");
+	ssize_t n;
+	while ((n = read(fd, buf, sizeof buf)) > 0)
 		s.append(buf, static_cast<std::size_t>(n));
+	check(n == 0, "read");
 	return s;
 }
 
 // Runs the program with exactly the argument vector given, element 0
 // included; an empty vector runs it with no element 0 at all. Under a
-// wrapper, element 0 is the program's path.
+// wrapper, element 0 is the program's path and argv[0] is not passed.
 inline Result run_program(const std::string &program, const std::vector<std::string> &argv,
                           const RunSetup &setup = {})
 {
 	FILE *out = std::tmpfile();
+	check(out != nullptr, "tmpfile");
 	FILE *err = std::tmpfile();
+	check(err != nullptr, "tmpfile");
 	int pipe_fds[2] = {-1, -1};
 	if (setup.out == Stdout::broken_pipe) {
-		if (pipe(pipe_fds) != 0)
-			std::abort();
-		close(pipe_fds[0]);
+		check(pipe(pipe_fds) == 0, "pipe");
+		check(close(pipe_fds[0]) == 0, "close");
 	}
 	std::vector<std::string> full = setup.wrapper;
 	if (!full.empty())
@@ -70,45 +100,51 @@ inline Result run_program(const std::string &program, const std::vector<std::str
 	const char *path = setup.wrapper.empty() ? program.c_str() : setup.wrapper[0].c_str();
 
 	pid_t pid = fork();
+	check(pid >= 0, "fork");
 	if (pid == 0) {
 		switch (setup.out) {
 		case Stdout::capture:
-			dup2(fileno(out), 1);
+			child_check(dup2(fileno(out), 1) == 1, "dup2 standard output");
 			break;
-		case Stdout::dev_full:
-			dup2(open("/dev/full", O_WRONLY), 1);
-			break;
-		case Stdout::closed:
-			close(1);
-			break;
-		case Stdout::broken_pipe:
-			dup2(pipe_fds[1], 1);
-			signal(SIGPIPE, SIG_DFL);
+		case Stdout::dev_full: {
+			int full_fd = open("/dev/full", O_WRONLY);
+			child_check(full_fd >= 0, "open /dev/full");
+			child_check(dup2(full_fd, 1) == 1, "dup2 /dev/full");
 			break;
 		}
-		if (!setup.cwd.empty() && chdir(setup.cwd.c_str()) != 0)
-			_exit(126);
+		case Stdout::closed:
+			child_check(close(1) == 0, "close standard output");
+			break;
+		case Stdout::broken_pipe:
+			child_check(dup2(pipe_fds[1], 1) == 1, "dup2 pipe");
+			child_check(signal(SIGPIPE, SIG_DFL) != SIG_ERR, "signal");
+			break;
+		}
+		if (!setup.cwd.empty())
+			child_check(chdir(setup.cwd.c_str()) == 0, "chdir");
 		if (setup.close_stderr)
-			close(2);
+			child_check(close(2) == 0, "close standard error");
 		else
-			dup2(fileno(err), 2);
+			child_check(dup2(fileno(err), 2) == 2, "dup2 standard error");
 		execve(path, args.data(), environ);
-		_exit(127);
+		child_check(false, path);
 	}
 	if (pipe_fds[1] >= 0)
-		close(pipe_fds[1]);
+		check(close(pipe_fds[1]) == 0, "close");
 	Result r;
 	int wstatus = 0;
-	while (waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
+	pid_t waited;
+	while ((waited = waitpid(pid, &wstatus, 0)) < 0 && errno == EINTR) {
 	}
+	check(waited == pid, "waitpid");
 	if (WIFEXITED(wstatus))
 		r.status = WEXITSTATUS(wstatus);
 	else if (WIFSIGNALED(wstatus))
 		r.signal = WTERMSIG(wstatus);
 	r.out = slurp(fileno(out));
 	r.err = slurp(fileno(err));
-	std::fclose(out);
-	std::fclose(err);
+	check(std::fclose(out) == 0, "fclose");
+	check(std::fclose(err) == 0, "fclose");
 	return r;
 }
 
@@ -136,21 +172,81 @@ inline std::string find_program(const std::string &name)
 	return "";
 }
 
-inline std::string expand(std::string text, const std::string &argv0, const std::string &name)
-{
-	for (const auto &[key, value] : {std::pair<std::string, std::string>{"@ARGV0@", argv0},
-	                                  {"@NAME@", name}}) {
-		for (std::size_t at; (at = text.find(key)) != std::string::npos;)
-			text.replace(at, key.size(), value);
-	}
-	return text;
-}
-
 inline std::vector<std::string> with_argv0(const std::string &argv0, const std::vector<std::string> &args)
 {
 	std::vector<std::string> argv{argv0};
 	argv.insert(argv.end(), args.begin(), args.end());
 	return argv;
+}
+
+// A build of the program and how it is started: directly, under qemu-user
+// (which sets element 0 with -0), or under Wine (which makes element 0 the
+// program file's DOS path, and whose program writes CR LF line ends).
+enum class Kind { native, qemu, wine };
+
+struct Target {
+	Kind kind = Kind::native;
+	std::string program;
+	std::string emulator; // qemu-<arch> or wine64; empty for native
+};
+
+// The file's path as a Windows program under Wine sees it.
+inline std::string dos_path(const std::string &unix_path)
+{
+	std::string path = "Z:" + unix_path;
+	for (char &c : path)
+		if (c == '/')
+			c = '\\';
+	return path;
+}
+
+// Each line feed not already behind a carriage return becomes CR LF.
+inline std::string crlf(const std::string &text)
+{
+	std::string out;
+	for (std::size_t i = 0; i < text.size(); i++) {
+		if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))
+			out += '\r';
+		out += text[i];
+	}
+	return out;
+}
+
+// Element 0 as the program will receive it when the test asks for argv0.
+inline std::string element_zero(const Target &target, const std::string &program,
+                                const std::string &argv0)
+{
+	return target.kind == Kind::wine ? dos_path(program) : argv0;
+}
+
+// A text as the target writes it.
+inline std::string line_ends(const Target &target, const std::string &text)
+{
+	return target.kind == Kind::wine ? crlf(text) : text;
+}
+
+// Runs program (the target's own, or a copy of it) with element 0 set to
+// argv0 where the target lets the caller choose it.
+inline Result run_on(const Target &target, const std::string &program, const std::string &argv0,
+                     const std::vector<std::string> &args, RunSetup setup = {})
+{
+	switch (target.kind) {
+	case Kind::native:
+		break;
+	case Kind::qemu:
+		setup.wrapper = {target.emulator, "-0", argv0};
+		break;
+	case Kind::wine:
+		setup.wrapper = {target.emulator};
+		break;
+	}
+	return run_program(program, with_argv0(argv0, args), setup);
+}
+
+inline Result run_on(const Target &target, const std::string &argv0,
+                     const std::vector<std::string> &args, RunSetup setup = {})
+{
+	return run_on(target, target.program, argv0, args, std::move(setup));
 }
 
 } // namespace e2e

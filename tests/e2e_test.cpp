@@ -1,5 +1,7 @@
-// Runs the built program and compares both streams and the exit status
-// byte for byte.
+// What only this machine's own build is run for: a process without
+// element 0, standard output that fails or is closed, standard error
+// closed, and valgrind's memcheck. The runs that every build shares are in
+// e2e_target_test.cpp.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -16,96 +18,39 @@ using namespace e2e;
 
 const char *const kProgram = PISTFIT_PATH;
 const char *const kArgv0 = "/usr/local/bin/pistfit";
+const std::vector<std::string> kBoreArgs = {"-p", "3", "-c", "0.003"};
 
 Result run(const std::vector<std::string> &argv, const RunSetup &setup = {})
 {
 	return run_program(kProgram, argv, setup);
 }
 
-class RunTable : public ::testing::TestWithParam<RunCase> {};
-
-TEST_P(RunTable, GivesExactBytesAndStatus)
-{
-	const RunCase &c = GetParam();
-	Result r = run(with_argv0(kArgv0, c.args));
-	EXPECT_EQ(r.out, expand(c.out, kArgv0, "pistfit"));
-	EXPECT_EQ(r.err, expand(c.err, kArgv0, "pistfit"));
-	EXPECT_EQ(r.status, c.status);
-}
-
-INSTANTIATE_TEST_SUITE_P(Runs, RunTable, ::testing::ValuesIn(run_cases()),
-                         [](const ::testing::TestParamInfo<RunCase> &info) {
-	                         return std::string(info.param.name);
-                         });
-
-// Element 0 as a program may be given it, and the name the usage line shows.
-TEST(ShortName, IsTheBaseNameWithoutExtensionCutToEightCharacters)
-{
-	const std::string long_path = std::string(490, '.') + std::string(500, '\\') + "PISTFIT.EXE";
-	const std::pair<std::string, std::string> cases[] = {
-		{"D:\\UTIL\\CALC.EXE", "CALC"},
-		{"Z:\\TOOLS\\PISTFIT.EXE", "PISTFIT"},
-		{"/usr/local/bin/pistfit", "pistfit"},
-		{"C:\\DIR.X\\PROG", "PROG"},
-		{"C:/DOS\\sub/pf.com", "pf"},
-		{"PISTFIT.EXE", "PISTFIT"},
-		{"pistfit", "pistfit"},
-		{"./pistfit.sh.bak", "pistfit."},
-		{"LONGFILENAME.EXE", "LONGFILE"},
-		{"ABCDEFGH.EXE", "ABCDEFGH"},
-		{"ABCDEFGHI", "ABCDEFGH"},
-		{".profile", ".profile"},
-		{"name.", "name"},
-		{".", "."},
-		{"C:\\TOOLS\\", ""},
-		{"bin/", ""},
-		{"", ""},
-		{long_path, "PISTFIT"},
-		{std::string(1000, 'x'), "xxxxxxxx"},
-		{std::string(1000, '.'), "........"},
-		{std::string(1000, '\\'), ""},
-	};
-	for (const auto &[argv0, name] : cases) {
-		Result r = run({argv0});
-		EXPECT_EQ(r.err, "Usage: " + name + " -{i|m}p -{i|m}c -{i|m}b\n") << argv0;
-		EXPECT_EQ(r.status, 1) << argv0;
-	}
-}
-
-TEST(ShortName, ScannerMessagesShowElementZeroWhole)
-{
-	const std::string argv0 = "C:\\" + std::string(1000, 'P') + ".EXE";
-	Result r = run({argv0, "-q"});
-	EXPECT_EQ(r.err, argv0 + ": unknown option, -q\nUsage: PPPPPPPP -{i|m}p -{i|m}c -{i|m}b\n");
-	EXPECT_EQ(r.status, 1);
-}
-
 TEST(ArgumentVector, WithoutElementZeroGivesTheUsageLine)
 {
 	Result r = run({});
 	EXPECT_EQ(r.out, "");
-	EXPECT_EQ(r.err, "Usage:  -{i|m}p -{i|m}c -{i|m}b\n");
+	EXPECT_EQ(r.err, usage_line(""));
 	EXPECT_EQ(r.status, 1);
 }
 
 // A report that is lost must never end with status 0.
 TEST(LostReport, FullDeviceIsReported)
 {
-	Result r = run(with_argv0(kArgv0, {"-p", "3", "-c", "0.003"}), stdout_to(Stdout::dev_full));
+	Result r = run(with_argv0(kArgv0, kBoreArgs), stdout_to(Stdout::dev_full));
 	EXPECT_EQ(r.err, "Error: The report could not be written: No space left on device\n");
 	EXPECT_EQ(r.status, 1);
 }
 
 TEST(LostReport, ClosedStandardOutputIsReported)
 {
-	Result r = run(with_argv0(kArgv0, {"-p", "3", "-c", "0.003"}), stdout_to(Stdout::closed));
+	Result r = run(with_argv0(kArgv0, kBoreArgs), stdout_to(Stdout::closed));
 	EXPECT_EQ(r.err, "Error: The report could not be written: Bad file descriptor\n");
 	EXPECT_EQ(r.status, 1);
 }
 
 TEST(LostReport, BrokenPipeNeverPassesForSuccess)
 {
-	Result r = run(with_argv0(kArgv0, {"-p", "3", "-c", "0.003"}), stdout_to(Stdout::broken_pipe));
+	Result r = run(with_argv0(kArgv0, kBoreArgs), stdout_to(Stdout::broken_pipe));
 	if (r.signal != 0) {
 		EXPECT_EQ(r.signal, SIGPIPE);
 	} else {
@@ -117,7 +62,7 @@ TEST(LostReport, BrokenPipeNeverPassesForSuccess)
 TEST(LostReport, FaultAfterFirstLineKeepsItsStatus)
 {
 	Result r = run(with_argv0(kArgv0, {"-p", "1e307", "-c", "1"}), stdout_to(Stdout::dev_full));
-	EXPECT_EQ(r.err, OVERFLOW_FAULT);
+	EXPECT_EQ(r.err, kOverflowFault);
 	EXPECT_EQ(r.status, 132);
 }
 
@@ -130,67 +75,16 @@ TEST(ClosedStderr, FailuresStillEndWithTheirStatus)
 		{{"-p", "1e308", "-c", "1e308"}, 132},
 		{{"-b", "1e400", "-p", "1e400"}, 129},
 	};
+	RunSetup setup;
+	setup.close_stderr = true;
 	for (const auto &[args, status] : cases) {
-		RunSetup setup;
-		setup.close_stderr = true;
 		Result r = run(with_argv0(kArgv0, args), setup);
 		EXPECT_EQ(r.signal, 0);
 		EXPECT_EQ(r.status, status);
 		EXPECT_EQ(r.out, "");
 	}
-	RunSetup setup;
-	setup.close_stderr = true;
-	Result r = run(with_argv0(kArgv0, {"-p", "3", "-c", "0.003"}), setup);
-	EXPECT_EQ(r.out, report("3.0000", "3.0030", "0.0030", "76.2000", "76.2762", "0.0762"));
-	EXPECT_EQ(r.status, 0);
-}
-
-const std::string kExample = report("3.0000", "3.0030", "0.0030", "76.2000", "76.2762", "0.0762");
-
-TEST(LargeInput, TenThousandArguments)
-{
-	std::vector<std::string> args(9996, "-i");
-	args.insert(args.end(), {"-p", "3", "-c", "0.003"});
-	Result r = run(with_argv0(kArgv0, args));
-	EXPECT_EQ(r.out, kExample);
-	EXPECT_EQ(r.err, "");
-	EXPECT_EQ(r.status, 0);
-
-	std::vector<std::string> unknown(10000, "-x");
-	r = run(with_argv0(kArgv0, unknown));
-	EXPECT_EQ(r.err, "/usr/local/bin/pistfit: unknown option, -x\nUsage: pistfit -{i|m}p -{i|m}c -{i|m}b\n");
-	EXPECT_EQ(r.status, 1);
-}
-
-TEST(LargeInput, HundredThousandCharacterArguments)
-{
-	Result r = run(with_argv0(kArgv0, {"-p3." + std::string(99997, '0'), "-c", "0.003"}));
-	EXPECT_EQ(r.out, kExample);
-	EXPECT_EQ(r.status, 0);
-
-	r = run(with_argv0(kArgv0, {std::string(100000, '-')}));
-	EXPECT_EQ(r.err, "/usr/local/bin/pistfit: unknown option, --\nUsage: pistfit -{i|m}p -{i|m}c -{i|m}b\n");
-	EXPECT_EQ(r.status, 1);
-
-	r = run(with_argv0(kArgv0, {std::string(100000, '7')}));
-	EXPECT_EQ(r.err, TWO_OF_THREE);
-	EXPECT_EQ(r.status, 1);
-}
-
-TEST(LargeInput, LongMantissasAndExponents)
-{
-	const std::string piston = "3" + std::string(99999, '0') + "e-" + std::string(35, '0') + "99999";
-	const std::string clearance = "0." + std::string(99997, '0') + "3e+" + std::string(35, '0') + "99995";
-	Result r = run(with_argv0(kArgv0, {"-p", piston, "-m", "-c", clearance, "-i"}));
-	EXPECT_EQ(r.out, report("3.0000", "3.0001", "0.0001", "76.2000", "76.2030", "0.0030"));
-	EXPECT_EQ(r.status, 0);
-
-	r = run(with_argv0(kArgv0, {"-p", "1e" + std::string(40, '9'), "-c", "1e-" + std::string(40, '9')}));
-	EXPECT_EQ(r.err, TWO_OF_THREE);
-	EXPECT_EQ(r.status, 1);
-
-	r = run(with_argv0(kArgv0, {"-p", "1e" + std::string(40, '9'), "-c", "1"}));
-	EXPECT_EQ(r.out, report("1.#INF", "1.#INF", "1.0000", "1.#INF", "1.#INF", "25.4000"));
+	Result r = run(with_argv0(kArgv0, kBoreArgs), setup);
+	EXPECT_EQ(r.out, kBoreReport);
 	EXPECT_EQ(r.status, 0);
 }
 
@@ -211,16 +105,16 @@ TEST(Memcheck, SuccessUsageAndFaultPathsAreClean)
 	                 "--errors-for-leak-kinds=definite"};
 	const std::string program = PISTFIT_DYNAMIC_PATH;
 	Result r = run_program(program, with_argv0("pistfit", {"-m", "-b", "76.2", "-c", "0.05"}), setup);
-	EXPECT_EQ(r.out, report("2.9980", "3.0000", "0.0020", "76.1500", "76.2000", "0.0500"));
+	EXPECT_EQ(r.out, kPistonReport);
 	EXPECT_EQ(r.err, "");
 	EXPECT_EQ(r.status, 0);
 
 	r = run_program(program, with_argv0("pistfit", {"-p", "3", "-c"}), setup);
-	EXPECT_EQ(r.err, program + ": argument missing for -c\nUsage: pistfit_ -{i|m}p -{i|m}c -{i|m}b\n");
+	EXPECT_EQ(r.err, argument_missing(program, "c") + usage_line("pistfit_"));
 	EXPECT_EQ(r.status, 1);
 
 	r = run_program(program, with_argv0("pistfit", {"-p", "1e307", "-c", "1"}), setup);
-	EXPECT_EQ(r.err, OVERFLOW_FAULT);
+	EXPECT_EQ(r.err, kOverflowFault);
 	EXPECT_EQ(r.status, 132);
 }
 

@@ -20,6 +20,12 @@ command -v dpkg-shlibdeps >/dev/null || missing+=(dpkg-dev)
 command -v unzip >/dev/null || missing+=(unzip)
 command -v cc >/dev/null || missing+=(gcc)
 [ -f /usr/include/benchmark/benchmark.h ] || missing+=(libbenchmark-dev)
+command -v ld.lld >/dev/null || missing+=(lld)
+command -v qemu-aarch64 >/dev/null || missing+=(qemu-user)
+[ -f /usr/src/googletest/CMakeLists.txt ] || missing+=(googletest)
+for triple in i686-linux-gnu aarch64-linux-gnu arm-linux-gnueabihf s390x-linux-gnu powerpc64le-linux-gnu; do
+	command -v "$triple-g++" >/dev/null || missing+=("g++-$triple")
+done
 compgen -G "/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a" >/dev/null ||
 	missing+=(libclang-rt-14-dev)
 

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# Every test: the Windows program cross-built, and the end-to-end tests run
-# on it under Wine; the unit and end-to-end tests built with g++ and with
-# clang++ at -O2 and -O3; the installed tree, the packages and the manual
-# page; the benchmarks built and run briefly, the instruction budget of a
-# whole run checked; the tests again under AddressSanitizer and UndefinedBehaviorSanitizer;
-# then each fuzz target for a bounded number of runs from its seed corpus. Warnings are errors throughout; any failure ends
-# the run.
+# Every test: the Windows program cross-built; the program and its unit
+# tests cross-built for i386, arm64, armhf, s390x and ppc64el, the unit
+# tests run under qemu-user; the unit and end-to-end tests built with g++
+# and with clang++ at -O2 and -O3, the end-to-end runs also made on the
+# Windows program under Wine and on each cross-built program under
+# qemu-user; the installed tree, the packages and the manual page; the
+# benchmarks built and run briefly, the instruction budget of a whole run
+# checked; the tests again under AddressSanitizer and
+# UndefinedBehaviorSanitizer; then each fuzz target for a bounded number of
+# runs from its seed corpus. Warnings are errors throughout; any failure
+# ends the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,7 +24,10 @@ wine=/usr/lib/wine/wine64
 [ -x "$wine" ] || wine=$(command -v wine64 || true)
 wineserver=/usr/lib/wine/wineserver
 [ -x "$wineserver" ] || wineserver=$(command -v wineserver || true)
-for tool in cmake g++ clang++ valgrind x86_64-w64-mingw32-g++ "${wine:-wine64}" "${wineserver:-wineserver}"; do
+architectures=(i386 arm64 armhf s390x ppc64el)
+for tool in cmake g++ clang++ valgrind ld.lld x86_64-w64-mingw32-g++ "${wine:-wine64}" "${wineserver:-wineserver}" \
+	i686-linux-gnu-g++ aarch64-linux-gnu-g++ arm-linux-gnueabihf-g++ s390x-linux-gnu-g++ powerpc64le-linux-gnu-g++ \
+	qemu-i386 qemu-aarch64 qemu-arm qemu-s390x qemu-ppc64le; do
 	if ! command -v "$tool" >/dev/null; then
 		echo "run_all: $tool is missing" >&2
 		exit 1
@@ -58,13 +65,22 @@ cmake --build --preset windows -j "$jobs"
 "$wine" wineboot --init >/dev/null 2>&1
 "$wineserver" -w
 
+targets="windows=$PWD/build/windows/pistfit.exe"
+for arch in "${architectures[@]}"; do
+	echo "=== cross build and unit tests: linux-$arch"
+	cmake --preset "linux-$arch" "${generator[@]}" -DPISTFIT_WERROR=ON -DPISTFIT_TESTS=ON >/dev/null
+	cmake --build --preset "linux-$arch" -j "$jobs"
+	run_ctest "build/linux-$arch"
+	targets+=";$arch=$PWD/build/linux-$arch/pistfit"
+done
+
 for compiler in g++ clang++; do
 	for level in -O2 -O3; do
 		dir="build/test-$compiler$level"
 		echo "=== tests: $compiler $level"
 		extra=()
-		# The Windows program's tests need running once only.
-		[ "$compiler$level" = g++-O2 ] && extra=(-DPISTFIT_WINDOWS_EXE="$PWD/build/windows/pistfit.exe")
+		# The other builds' end-to-end runs need making once only.
+		[ "$compiler$level" = g++-O2 ] && extra=(-DPISTFIT_TARGET_PROGRAMS="$targets")
 		configure "$dir" -DCMAKE_CXX_COMPILER="$compiler" -DCMAKE_CXX_FLAGS_RELEASE="$level -DNDEBUG" \
 			"${extra[@]}"
 		run_ctest "$dir"
