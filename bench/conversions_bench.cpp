@@ -1,6 +1,6 @@
 // Time per call of read_value against strtod, and of format_value against
-// snprintf "%.4f", on a fixed set of texts and values; prints each pair, the
-// ratios and their medians, and whether the medians stay at or below 1.
+// snprintf "%.4f", on a fixed set of texts and values; prints each pair and
+// their ratio, and whether every ratio stays at or below 1.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,18 +14,25 @@
 
 namespace {
 
-// Dimensions as typed, long mantissas, huge and tiny values.
+// Dimensions as typed; 17-digit texts as other programs print doubles;
+// 20 to 40 digits; both ends of the range; a d exponent.
 const char *const kTexts[] = {
-	"3", "3.996", "76.2", "0.003", "88.9", "0.03125", "101.6", "2.9980", "0.0762",
-	"76.2mm", "3.14159265358979323846", "0.00299999999999999999999",
-	"76.20000000000000000000000000001", "1e300", "1.7976931348623157e308",
-	"2.2250738585072014e-308", "4.9e-324", "123456789012345678901234567890",
+	"3", "3.996", "76.2", "0.003", "88.9", "0.03125", "101.6", "2.9980", "0.0762", "76.2mm",
+	"0.30000000000000004", "3.0030000000000001", "76.276200000000003", "2.9980000000000002",
+	"0.076200000000000004", "101.49839999999999",
+	"3.14159265358979323846", "0.00299999999999999999999", "76.20000000000000000000000000001",
+	"123456789012345678901234567890", "2.718281828459045235360287471352662497757",
+	"1e300", "1.7976931348623157e308", "1e-300", "2.2250738585072011e-308",
+	"2.2250738585072014e-308", "4.9e-324", "4.9406564584124654e-324",
+	"7.62d1", "1.7976931348623157d308",
 };
 
-// Report values: inches, millimetres, a negative clearance, huge and tiny.
+// Report values: inches, millimetres, a negative clearance, values exactly
+// halfway at the 16th digit, huge and tiny.
 const double kValues[] = {
 	3.0, 3.003, 0.003, 76.2, 76.2762, 0.0762, 2.998, 76.15, 101.4984, 0.03125,
-	-0.01, -0.254, 25.4 * 3.003, 1e15, 1e300, 1e-300, 5e-324, 123456.789,
+	-0.01, -0.254, 25.4 * 3.003, 1e15, 1000000000000000.5, 123456789012.03125,
+	123456.789, 1e300, 1.7976931348623157e308, 1e-300, 5e-324,
 };
 
 std::map<std::string, double> nanoseconds;
@@ -41,32 +48,21 @@ public:
 	}
 };
 
-double median(std::vector<double> v)
-{
-	std::sort(v.begin(), v.end());
-	std::size_t n = v.size();
-	return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-// Prints the pairs and returns whether the median ratio is at most 1.
+// Prints the pairs and returns whether every ratio is at most 1.
 bool table(const char *ours, const char *theirs, const std::vector<std::string> &items)
 {
-	std::vector<double> ratios;
-	std::vector<double> a;
-	std::vector<double> b;
-	std::printf("\n%-36s %12s %12s %8s\n", "input", ours, theirs, "ratio");
+	double worst = 0;
+	std::printf("\n%-42s %12s %12s %8s\n", "input", ours, theirs, "ratio");
 	for (const std::string &item : items) {
 		double x = nanoseconds[std::string(ours) + "/" + item];
 		double y = nanoseconds[std::string(theirs) + "/" + item];
-		a.push_back(x);
-		b.push_back(y);
-		ratios.push_back(x / y);
-		std::printf("%-36s %10.1fns %10.1fns %8.2f\n", item.c_str(), x, y, x / y);
+		worst = std::max(worst, x / y);
+		std::printf("%-42s %10.1fns %10.1fns %8.2f%s\n", item.c_str(), x, y, x / y,
+		            x / y <= 1.0 ? "" : "  > 1.0");
 	}
-	double m = median(ratios);
-	std::printf("%-36s %10.1fns %10.1fns %8.2f  %s\n", "median", median(a), median(b), m,
-	            m <= 1.0 ? "target met (<= 1.0)" : "TARGET MISSED (> 1.0)");
-	return m <= 1.0;
+	std::printf("%-42s %34.2f  %s\n", "highest ratio", worst,
+	            worst <= 1.0 ? "target met (every row <= 1.0)" : "TARGET MISSED (a row > 1.0)");
+	return worst <= 1.0;
 }
 
 } // namespace

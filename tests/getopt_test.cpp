@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,13 @@ struct Case {
 	std::vector<Step> steps;
 	const char *messages; // with opterr 1; element 0 is kProg
 };
+
+void PrintTo(const Case &c, std::ostream *os)
+{
+	*os << c.name << ":";
+	for (const char *arg : c.args)
+		*os << " '" << arg << "'";
+}
 
 const Case kCases[] = {
 	{"NoArguments", {}, {{-1, 1, 1, kUnset, 0, 0}}, ""},

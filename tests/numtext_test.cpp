@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -42,12 +44,38 @@ std::string format(double v)
 	return format_value(v, text);
 }
 
+// Prints a text whole when short, and its length and ends when long.
+void print_text(const std::string &text, std::ostream *os)
+{
+	if (text.size() <= 80)
+		*os << '"' << text << '"';
+	else
+		*os << '"' << text.substr(0, 40) << "..." << text.substr(text.size() - 20) << "\" ("
+		    << text.size() << " characters)";
+}
+
+void print_double(double v, std::ostream *os)
+{
+	char text[64];
+	std::snprintf(text, sizeof text, "%.17g (%a)", v, v);
+	*os << text;
+}
+
 struct ReadCase {
 	const char *text;
 	double expected;
 };
 
-const ReadCase kReadCases[] = {
+void PrintTo(const ReadCase &c, std::ostream *os)
+{
+	print_text(c.text, os);
+	*os << " reads as ";
+	print_double(c.expected, os);
+}
+
+// What the grammar takes: sign, point, the four exponent letters, and where
+// the number ends.
+const ReadCase kGrammarCases[] = {
 	{"3.5", 3.5},
 	{".5", 0.5},
 	{"5.", 5.0},
@@ -63,11 +91,16 @@ const ReadCase kReadCases[] = {
 	{"3d-", 3.0},
 	{"3ex", 3.0},
 	{"4e5x", 4e5},
+	{"4d5x", 4e5},
 	{"76.2mm", 76.2},
 	{"3,5", 3.0},
 	{"1.2.3", 1.2},
 	{" \t\n\v\f\r2", 2.0},
 	{" -.25", -0.25},
+};
+
+// Texts without a number in front read as 0: no hexadecimal, no words.
+const ReadCase kNoNumberCases[] = {
 	{"0x1A", 0.0},
 	{"inf", 0.0},
 	{"infinity", 0.0},
@@ -79,13 +112,42 @@ const ReadCase kReadCases[] = {
 	{"e5", 0.0},
 	{"", 0.0},
 	{"- 3", 0.0},
+};
+
+// A zero keeps its sign, whatever its exponent.
+const ReadCase kZeroCases[] = {
 	{"0", 0.0},
 	{"-0", -0.0},
 	{"-0.000e9", -0.0},
+	{"-0d-9", -0.0},
+	{"0e9999999999999999999999999999999999999999", 0.0},
+};
+
+// The ends of the range: the largest finite value and the smallest
+// subnormal, the halfway points beyond them, and exponents of any length.
+const ReadCase kRangeCases[] = {
 	{"1e400", kInf},
 	{"-1e400", -kInf},
 	{"1e-400", 0.0},
 	{"-1e-400", -0.0},
+	{"1.7976931348623157e308", DBL_MAX},
+	{"1.7976931348623158e308", DBL_MAX},
+	{"1.7976931348623159e308", kInf},
+	{"2.2250738585072014e-308", DBL_MIN},
+	{"2.2250738585072011e-308", 2.2250738585072011e-308},
+	{"4.9406564584124654e-324", kMinSubnormal},
+	{"2.4703282292062328e-324", kMinSubnormal},
+	{"2.4703282292062327e-324", 0.0},
+	{"-2.4703282292062327e-324", -0.0},
+	{"1e-324", 0.0},
+	{"1e0000000000000000000000000000000000000001", 10.0},
+	{"1e9999999999999999999999999999999999999999", kInf},
+	{"1e-9999999999999999999999999999999999999999", 0.0},
+	{"-1e+9999999999999999999999999999999999999999", -kInf},
+};
+
+// The nearest double, a tie going to the even one.
+const ReadCase kNearestCases[] = {
 	{"0.1", 0.1},
 	{"2.00005", 2.00005},
 	{"0.79375", 0.79375},
@@ -94,24 +156,30 @@ const ReadCase kReadCases[] = {
 	{"88.9", 88.9},
 	{"1e23", 1e23},
 	{"8.589973e9", 8.589973e9},
-	{"9007199254740993", 9007199254740992.0}, // halfway: to even
+	{"9007199254740993", 9007199254740992.0},
 	{"9007199254740995", 9007199254740996.0},
-	{"1.7976931348623157e308", DBL_MAX},
-	{"1.7976931348623159e308", kInf},
-	{"2.2250738585072014e-308", DBL_MIN},
-	{"2.2250738585072011e-308", 2.2250738585072011e-308},
-	{"4.9406564584124654e-324", kMinSubnormal},
-	{"2.4703282292062328e-324", kMinSubnormal},
-	{"2.4703282292062327e-324", 0.0},
-	{"1e-324", 0.0},
+	{"0.30000000000000004", 0.30000000000000004},
+	{"3.0030000000000001", 3.0030000000000001},
 	{"123456789012345678901234567890", 123456789012345678901234567890.0},
 	{"0.000000000000000000000000000000000000001e39", 1.0},
 	{"100000000000000000000000000000000000000e-38", 1.0},
-	{"1e0000000000000000000000000000000000000001", 10.0},
-	{"1e9999999999999999999999999999999999999999", kInf},
-	{"1e-9999999999999999999999999999999999999999", 0.0},
-	{"-1e+9999999999999999999999999999999999999999", -kInf},
-	{"0e9999999999999999999999999999999999999999", 0.0},
+};
+
+// The same kinds of numbers with a d or D exponent, which are read from a
+// copy of bounded size.
+const ReadCase kExponentDCases[] = {
+	{"7.62d1", 76.2},
+	{"3.0030000000000001D0", 3.0030000000000001},
+	{"9007199254740993d0", 9007199254740992.0},
+	{"9007199254740995D0", 9007199254740996.0},
+	{"1.7976931348623157d308", DBL_MAX},
+	{"1.7976931348623159D308", kInf},
+	{"2.4703282292062328d-324", kMinSubnormal},
+	{"2.4703282292062327D-324", 0.0},
+	{"-2.2250738585072011d-308", -2.2250738585072011e-308},
+	{"123456789012345678901234567890d-29", 1.2345678901234568},
+	{"0.000000000000000000000000000000000000001D39", 1.0},
+	{"1d9999999999999999999999999999999999999999", kInf},
 };
 
 class ReadValueTable : public ::testing::TestWithParam<ReadCase> {};
@@ -121,7 +189,12 @@ TEST_P(ReadValueTable, ReadsTheNearestDouble)
 	EXPECT_SAME_DOUBLE(read_value(GetParam().text), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, ReadValueTable, ::testing::ValuesIn(kReadCases));
+INSTANTIATE_TEST_SUITE_P(Grammar, ReadValueTable, ::testing::ValuesIn(kGrammarCases));
+INSTANTIATE_TEST_SUITE_P(NoNumber, ReadValueTable, ::testing::ValuesIn(kNoNumberCases));
+INSTANTIATE_TEST_SUITE_P(Zeros, ReadValueTable, ::testing::ValuesIn(kZeroCases));
+INSTANTIATE_TEST_SUITE_P(Range, ReadValueTable, ::testing::ValuesIn(kRangeCases));
+INSTANTIATE_TEST_SUITE_P(Nearest, ReadValueTable, ::testing::ValuesIn(kNearestCases));
+INSTANTIATE_TEST_SUITE_P(ExponentD, ReadValueTable, ::testing::ValuesIn(kExponentDCases));
 
 // Just below, exactly at and just above the midpoint between a double and
 // the next one up, with the deciding digit far beyond the 768th.
@@ -145,12 +218,17 @@ TEST(ReadValue, RoundsMidpointsCorrectlyWhateverTheLength)
 		double even = (mant & 1) == 0 ? v : up;
 		std::string low = exact_decimal(mant, e);
 		std::string mid = exact_decimal(2 * mant + 1, e - 1);
-		SCOPED_TRACE(mid);
-		EXPECT_SAME_DOUBLE(read_value(mid.c_str()), even);
-		EXPECT_SAME_DOUBLE(read_value((mid + far_zeros + "1").c_str()), up);
-		EXPECT_SAME_DOUBLE(read_value((mid + far_zeros + "e0").c_str()), even);
-		EXPECT_SAME_DOUBLE(read_value((low + far_zeros + "1").c_str()), v);
-		EXPECT_SAME_DOUBLE(read_value(("-" + mid + far_zeros + "1").c_str()), -up);
+		SCOPED_TRACE("midpoint above " + low);
+		// Without an exponent, and with a d exponent, which takes the
+		// bounded copy.
+		for (const char *exponent : {"", "d0"}) {
+			SCOPED_TRACE(std::string("exponent '") + exponent + "'");
+			EXPECT_SAME_DOUBLE(read_value((mid + exponent).c_str()), even);
+			EXPECT_SAME_DOUBLE(read_value((mid + far_zeros + "1" + exponent).c_str()), up);
+			EXPECT_SAME_DOUBLE(read_value((mid + far_zeros + exponent).c_str()), even);
+			EXPECT_SAME_DOUBLE(read_value((low + far_zeros + "1" + exponent).c_str()), v);
+			EXPECT_SAME_DOUBLE(read_value(("-" + mid + far_zeros + "1" + exponent).c_str()), -up);
+		}
 	}
 }
 
@@ -175,11 +253,23 @@ struct FormatCase {
 	const char *text;
 };
 
-const FormatCase kFormatCases[] = {
+void PrintTo(const FormatCase &c, std::ostream *os)
+{
+	print_double(c.value, os);
+	*os << " is written " << c.text;
+}
+
+// Zeros and infinities.
+const FormatCase kSpecialCases[] = {
 	{0.0, "0.0000"},
 	{-0.0, "0.0000"},
 	{kInf, "1.#INF"},
 	{-kInf, "-1.#INF"},
+};
+
+// The four-decimal step: a 5 in the fifth place rounds away from zero,
+// carries may add a digit in front, the sign stays on a zero result.
+const FormatCase kFourDecimalCases[] = {
 	{3.0, "3.0000"},
 	{76.2, "76.2000"},
 	{-0.01, "-0.0100"},
@@ -188,28 +278,38 @@ const FormatCase kFormatCases[] = {
 	{-0.03125, "-0.0313"},
 	{0.79375, "0.7938"},
 	{2.00005, "2.0001"},
-	{1e23, "99999999999999990000000.0000"},
 	{99.99999, "100.0000"},
 	{9.99995, "10.0000"},
 	{-99.99999, "-100.0000"},
+	{0.99995, "1.0000"},
+	{0.5, "0.5000"},
 	{-0.00001, "-0.0000"},
 	{0.00001, "0.0000"},
 	{0.00005, "0.0001"},
 	{0.000049999, "0.0000"},
 	{-0.00005, "-0.0001"},
-	{0.99995, "1.0000"},
-	{0.5, "0.5000"},
 	{kMinSubnormal, "0.0000"},
 	{-kMinSubnormal, "-0.0000"},
+	{1e-5 * 4.99999999999, "0.0000"},
+	{0.1 + 0.2, "0.3000"},
+	{25.4 * (0.003 + 3.0), "76.2762"},
+};
+
+// The first step, to 16 significant digits: nothing beyond them shows, and
+// a value exactly halfway rounds away from zero, not to even.
+const FormatCase kSixteenDigitCases[] = {
+	{1e23, "99999999999999990000000.0000"},
 	{1e16, "10000000000000000.0000"},
 	{9007199254740993.0, "9007199254740992.0000"},
 	{123456789012345678.0, "123456789012345700.0000"},
-	{1000000000000000.5, "1000000000000001.0000"}, // a tie at 16 digits rounds up
-	{-1000000000000000.5, "-1000000000000001.0000"},
 	{9999999999999999.0, "10000000000000000.0000"},
-	{0.1 + 0.2, "0.3000"},
-	{1e-5 * 4.99999999999, "0.0000"},
-	{25.4 * (0.003 + 3.0), "76.2762"},
+	{1000000000000000.5, "1000000000000001.0000"},
+	{-1000000000000000.5, "-1000000000000001.0000"},
+	{1000000000000002.5, "1000000000000003.0000"},
+	{123456789012.03125, "123456789012.0313"},
+	{-123456789012.03125, "-123456789012.0313"},
+	{999999999999999.25, "999999999999999.3000"},
+	{9999999999999.96875, "9999999999999.9690"},
 };
 
 class FormatValueTable : public ::testing::TestWithParam<FormatCase> {};
@@ -219,7 +319,36 @@ TEST_P(FormatValueTable, WritesFourDecimals)
 	EXPECT_EQ(format(GetParam().value), GetParam().text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, FormatValueTable, ::testing::ValuesIn(kFormatCases));
+INSTANTIATE_TEST_SUITE_P(Special, FormatValueTable, ::testing::ValuesIn(kSpecialCases));
+INSTANTIATE_TEST_SUITE_P(FourDecimals, FormatValueTable, ::testing::ValuesIn(kFourDecimalCases));
+INSTANTIATE_TEST_SUITE_P(SixteenDigits, FormatValueTable, ::testing::ValuesIn(kSixteenDigitCases));
+
+// Values exactly halfway between two 16-digit decimals: m * 2^-k, m odd,
+// with m * 5^k of 17 digits, for every k where there are any. Up to k = 5
+// the 16th digit lies at or above the fourth decimal, so the tie rule shows
+// directly; beyond, only through a carry.
+TEST(FormatValue, AgreesWithTheExactExpansionOnEveryKindOfTie)
+{
+	std::uint64_t state = 0x243f6a8885a308d3u;
+	const std::uint64_t low = 10000000000000000u;
+	const std::uint64_t high = 100000000000000000u;
+	for (int k = 1; k <= 24; k++) {
+		std::uint64_t power = 1;
+		for (int i = 0; i < k; i++)
+			power *= 5;
+		std::uint64_t first = (low + power - 1) / power;
+		std::uint64_t last = std::min((high - 1) / power, (std::uint64_t{1} << 53) - 1);
+		for (int i = 0; i < 2000; i++) {
+			std::uint64_t m = first + reference::next_random(state) % (last - first + 1);
+			m |= 1;
+			if (m > last)
+				m -= 2;
+			double v = std::ldexp(static_cast<double>(m), -k);
+			ASSERT_EQ(format(v), reference_format(v)) << m << " * 2^-" << k;
+			ASSERT_EQ(format(-v), reference_format(-v)) << "-" << m << " * 2^-" << k;
+		}
+	}
+}
 
 TEST(FormatValue, AgreesWithTheExactExpansionOnEveryFiveDecimalValue)
 {
