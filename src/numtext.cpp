@@ -90,13 +90,16 @@ bool scan_number(const char *text, scanned_number &number)
 		s++;
 
 	number.mantissa = s;
-	long long int_digits = 0;
+	while (is_digit(*s))
+		s++;
+	long long int_digits = s - number.mantissa;
 	long long frac_digits = 0;
-	for (; is_digit(*s); s++)
-		int_digits++;
-	if (*s == '.')
-		for (s++; is_digit(*s); s++)
-			frac_digits++;
+	if (*s == '.') {
+		const char *fraction = ++s;
+		while (is_digit(*s))
+			s++;
+		frac_digits = s - fraction;
+	}
 	if (int_digits + frac_digits == 0)
 		return false;
 	number.mantissa_end = s;
@@ -148,28 +151,30 @@ double convert_as_written(const scanned_number &number)
 }
 
 // Converts a copy of bounded size in fast_float's own grammar: the first
-// significant digits, a 1 standing for any non-zero digit dropped behind
-// them (above the kept digits, below their next step), and the exponent
-// of the last digit written.
+// significant digits as d.ddd, a 1 standing for any non-zero digit dropped
+// behind them (above the kept digits, below their next step), and the
+// exponent of the first digit.
 double convert_bounded_copy(const scanned_number &number)
 {
-	char text[significant_digits_kept + 1 + 24];
-	int count = 0;
+	char text[significant_digits_kept + 2 + 24];
+	char *out = text;
+	char *kept_end = text + 1 + significant_digits_kept;
 	const char *p = number.first_significant;
-	for (; p != number.mantissa_end && count < significant_digits_kept; p++)
+	*out++ = *p++;
+	*out++ = '.';
+	for (; p != number.mantissa_end && out != kept_end; p++)
 		if (*p != '.')
-			text[count++] = *p;
+			*out++ = *p;
 	for (; p != number.mantissa_end; p++) {
 		if (*p != '.' && *p != '0') {
-			text[count++] = '1';
+			*out++ = '1';
 			break;
 		}
 	}
-	char *end = text + count;
-	*end++ = 'e';
-	end = std::to_chars(end, text + sizeof text, number.point - (count - 1)).ptr;
+	*out++ = 'e';
+	out = std::to_chars(out, text + sizeof text, number.point).ptr;
 	double value = 0.0;
-	fast_float::from_chars(text, end, value);
+	fast_float::from_chars(text, out, value);
 	return value;
 }
 
