@@ -198,8 +198,10 @@ TEST_F(Windows, UsageLineShowsTheShortNameAsItStands)
 TEST_F(Windows, WildcardsReachTheProgramAsTyped)
 {
 	const std::string dir = scratch_with_program("pistfit.exe");
-	std::ofstream(dir + "/-q").close();
-	std::ofstream(dir + "/3").close();
+	for (const char *name : {"-q", "3"}) {
+		std::ofstream file(dir + "/" + name);
+		check(file.good(), "create a file in the scratch folder");
+	}
 	const std::string exe = dir + "/pistfit.exe";
 	RunSetup in_scratch;
 	in_scratch.cwd = dir;

@@ -3,6 +3,7 @@
 #define PISTFIT_TESTS_STDERR_CAPTURE_H
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include <unistd.h>
@@ -14,7 +15,10 @@ public:
 		std::fflush(stderr);
 		file_ = std::tmpfile();
 		saved_ = dup(2);
-		dup2(fileno(file_), 2);
+		if (file_ == nullptr || saved_ < 0 || dup2(fileno(file_), 2) != 2) {
+			std::perror("StderrCapture");
+			std::abort();
+		}
 	}
 	~StderrCapture()
 	{
