@@ -75,6 +75,7 @@ struct scanned_number {
 	char exponent_letter;     // e, E, d or D; 0 when there is no exponent
 	long long exponent;       // its value, saturated at exponent_limit
 	const char *first_significant; // first non-zero digit, or mantissa_end
+	long long significant_digits;  // digits from there on, trailing zeros included
 	long long point;          // decimal exponent of that digit
 };
 
@@ -129,8 +130,37 @@ bool scan_number(const char *text, scanned_number &number)
 		if (*p == '0')
 			leading_zeros++;
 	number.first_significant = p;
+	number.significant_digits = int_digits + frac_digits - leading_zeros;
 	number.point = int_digits - 1 - leading_zeros + number.exponent;
 	return true;
+}
+
+// Short texts are most of what a user types. Up to 15 significant digits
+// and a power of ten up to 10^22 are both exact doubles, so one correctly
+// rounded multiply or divide gives the nearest double.
+constexpr long long exact_digits_max = 15;
+constexpr long long exact_power_max = 22;
+const double exact_powers_of_ten[exact_power_max + 1] = {
+	1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
+	1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22,
+};
+
+bool is_short(const scanned_number &number)
+{
+	long long scale = number.point - (number.significant_digits - 1);
+	return FLT_EVAL_METHOD == 0 && number.significant_digits <= exact_digits_max &&
+	       scale >= -exact_power_max && scale <= exact_power_max;
+}
+
+double convert_short(const scanned_number &number)
+{
+	std::uint64_t digits = 0;
+	for (const char *p = number.first_significant; p != number.mantissa_end; p++)
+		if (*p != '.')
+			digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
+	long long scale = number.point - (number.significant_digits - 1);
+	double value = static_cast<double>(digits);
+	return scale >= 0 ? value * exact_powers_of_ten[scale] : value / exact_powers_of_ten[-scale];
 }
 
 // Whether fast_float reads the text of the number, sign left out, as the
@@ -193,7 +223,8 @@ double read_value(const char *text)
 	if (number.point > largest_decimal_exponent)
 		return from_bits(sign | infinity_bits);
 
-	double magnitude = fast_float_reads_as_written(number) ? convert_as_written(number)
+	double magnitude = is_short(number)                     ? convert_short(number)
+	                   : fast_float_reads_as_written(number) ? convert_as_written(number)
 	                                                        : convert_bounded_copy(number);
 	return from_bits(sign | bits_of(magnitude));
 }
