@@ -1,6 +1,7 @@
 // The text grammar and the report's rounding rules are this program's own;
 // the correctly rounded conversions between decimal and binary come from
-// fast_float (text to double) and std::to_chars (double to digits).
+// fast_float (text to double, but for short texts) and std::to_chars
+// (double to digits).
 #include "numtext.h"
 
 #include <cfloat>
@@ -223,9 +224,13 @@ double read_value(const char *text)
 	if (number.point > largest_decimal_exponent)
 		return from_bits(sign | infinity_bits);
 
-	double magnitude = is_short(number)                     ? convert_short(number)
-	                   : fast_float_reads_as_written(number) ? convert_as_written(number)
-	                                                        : convert_bounded_copy(number);
+	double magnitude;
+	if (is_short(number))
+		magnitude = convert_short(number);
+	else if (fast_float_reads_as_written(number))
+		magnitude = convert_as_written(number);
+	else
+		magnitude = convert_bounded_copy(number);
 	return from_bits(sign | bits_of(magnitude));
 }
 

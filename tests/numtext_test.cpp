@@ -165,8 +165,9 @@ const ReadCase kNearestCases[] = {
 	{"100000000000000000000000000000000000000e-38", 1.0},
 };
 
-// The same kinds of numbers with a d or D exponent, which are read from a
-// copy of bounded size.
+// The same kinds of numbers with a d or D exponent, which fast_float does
+// not read as written: all but the shortest go through a copy of bounded
+// size.
 const ReadCase kExponentDCases[] = {
 	{"7.62d1", 76.2},
 	{"3.0030000000000001D0", 3.0030000000000001},
