@@ -4,7 +4,8 @@
 # tests run under qemu-user; the unit and end-to-end tests built with g++
 # and with clang++ at -O2 and -O3, the end-to-end runs also made on the
 # Windows program under Wine and on each cross-built program under
-# qemu-user; the installed tree, the packages and the manual page; the
+# qemu-user; the installed tree, the Windows ZIP and the manual page; the
+# Debian package built, linted, tested installed and removed; the
 # benchmarks built and run briefly, the instruction budget of a whole run
 # checked; the tests again under AddressSanitizer and
 # UndefinedBehaviorSanitizer; then each fuzz target for a bounded number of
@@ -27,7 +28,7 @@ wineserver=/usr/lib/wine/wineserver
 architectures=(i386 arm64 armhf s390x ppc64el)
 for tool in cmake g++ clang++ valgrind ld.lld x86_64-w64-mingw32-g++ "${wine:-wine64}" "${wineserver:-wineserver}" \
 	i686-linux-gnu-g++ aarch64-linux-gnu-g++ arm-linux-gnueabihf-g++ s390x-linux-gnu-g++ powerpc64le-linux-gnu-g++ \
-	qemu-i386 qemu-aarch64 qemu-arm qemu-s390x qemu-ppc64le; do
+	qemu-i386 qemu-aarch64 qemu-arm qemu-s390x qemu-ppc64le dpkg-buildpackage lintian autopkgtest; do
 	if ! command -v "$tool" >/dev/null; then
 		echo "run_all: $tool is missing" >&2
 		exit 1
@@ -87,9 +88,13 @@ for compiler in g++ clang++; do
 	done
 done
 
-echo "=== install, packages and manual page"
+echo "=== install, Windows ZIP and manual page"
 configure build/package -DPISTFIT_TESTS=OFF
 bash tests/package_test.sh build/package build/windows
+passed=$((passed + 1))
+
+echo "=== Debian package"
+bash tests/debian_test.sh
 passed=$((passed + 1))
 
 echo "=== benchmarks"

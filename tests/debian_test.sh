@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# The Debian package, made the Debian way from a copy of the tree: the
+# source checked by lintian; the package built by dpkg-buildpackage (which
+# runs the tests) and checked by lintian --pedantic, any error or warning
+# failing the run; its autopkgtest run on this machine (the null runner);
+# then the package installed, the worked example run, the manual page shown,
+# and the package purged, leaving nothing behind. Installing needs root.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+fail() {
+	echo "debian_test: $*" >&2
+	exit 1
+}
+
+version=$(sed -n 's/^project(pistfit VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+[ "$(dpkg-parsechangelog -S Version)" = "$version" ] ||
+	fail "debian/changelog is at $(dpkg-parsechangelog -S Version), CMakeLists.txt at $version"
+arch=$(dpkg --print-architecture)
+
+# Lintian and autopkgtest warn that they run as root; that is the point here.
+lint() {
+	lintian --pedantic -I -E --fail-on error,warning "$@" 2>&1 | grep -v 'running with root privileges'
+	return "${PIPESTATUS[0]}"
+}
+
+# The files of the tree as git has them, without any build output.
+copy_tree() { # destination
+	mkdir -p "$1"
+	git ls-files -co --exclude-standard -z | tar --null -T - -cf - | tar -xf - -C "$1"
+}
+
+echo "--- source package"
+copy_tree "$scratch/source/pistfit-$version"
+(cd "$scratch/source" && dpkg-source -b "pistfit-$version" >/dev/null)
+lint "$scratch/source/pistfit_$version.dsc" || fail "lintian: the source package has errors or warnings"
+
+echo "--- dpkg-buildpackage -us -uc -b"
+copy_tree "$scratch/build/pistfit-$version"
+if ! (cd "$scratch/build/pistfit-$version" && dpkg-checkbuilddeps && dpkg-buildpackage -us -uc -b) \
+	>"$scratch/build.log" 2>&1; then
+	tail -n 60 "$scratch/build.log"
+	fail "dpkg-buildpackage failed"
+fi
+grep -E '^[0-9]+% tests passed' "$scratch/build.log" || fail "the package build ran no tests"
+changes="$scratch/build/pistfit_${version}_$arch.changes"
+deb="$scratch/build/pistfit_${version}_$arch.deb"
+
+echo "--- lintian --pedantic"
+lint "$changes" || fail "lintian: the package has errors or warnings"
+echo "lintian: no tag"
+
+if [ "$(id -u)" != 0 ]; then
+	[ "${CI:-}" != true ] || fail "installing the package needs root"
+	echo "debian_test: not root, so the package is not installed, tested installed or removed"
+	exit 0
+fi
+
+echo "--- autopkgtest (null runner)"
+if ! autopkgtest "$scratch/source/pistfit-$version" "$deb" -- null >"$scratch/autopkgtest.log" 2>&1; then
+	tail -n 60 "$scratch/autopkgtest.log"
+	fail "autopkgtest failed"
+fi
+sed -n '/@@@@ summary/,/^autopkgtest/p' "$scratch/autopkgtest.log" | grep -v '^autopkgtest'
+
+echo "--- installed"
+dpkg -i "$deb" >/dev/null
+expected=$(printf 'Piston: 2.9980 in., Bore: 3.0000 in., Clearance: 0.0020 in.\n       (76.1500 mm)      (76.2000 mm)\t        (0.0500 mm)')
+out=$(/usr/bin/pistfit -m -b 76.2 -c 0.05) || fail "/usr/bin/pistfit ended with status $?"
+[ "$out" = "$expected" ] || fail "/usr/bin/pistfit gave: $out"
+page=$(MANPAGER=cat MANWIDTH=80 man pistfit 2>/dev/null) || fail "man pistfit failed"
+grep -q '^EXIT STATUS' <<<"$page" || fail "man pistfit does not show the page"
+
+echo "--- removed"
+dpkg --purge pistfit >/dev/null
+for f in /usr/bin/pistfit /usr/share/man/man1/pistfit.1.gz /usr/share/doc/pistfit; do
+	[ ! -e "$f" ] || fail "$f is left after dpkg --purge"
+done
+[ "$(dpkg-query -W -f='${db:Status-Status}' pistfit 2>/dev/null || true)" != installed ] ||
+	fail "pistfit is still installed"
+echo "debian_test: ok"
