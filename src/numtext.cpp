@@ -34,7 +34,8 @@ constexpr long long smallest_decimal_exponent = -324;
 // the value far outside the double range for a text of any possible length.
 constexpr long long exponent_limit = 100000000000000000LL;
 
-// fast_float stops accumulating an exponent's digits beyond this value.
+// fast_float stops accumulating an exponent's digits beyond this value
+// (parse_number_string, in its ascii_number.h).
 constexpr long long fast_float_exponent_limit = 0x10000000;
 
 // Every midpoint between two adjacent doubles has at most 767 significant
@@ -74,10 +75,10 @@ struct scanned_number {
 	const char *mantissa_end; // one past the mantissa
 	const char *end;          // one past the number, exponent included
 	char exponent_letter;     // e, E, d or D; 0 when there is no exponent
-	long long exponent;       // its value, saturated at exponent_limit
+	long long exponent;       // the exponent written, saturated at exponent_limit
 	const char *first_significant; // first non-zero digit, or mantissa_end
 	long long significant_digits;  // digits from there on, trailing zeros included
-	long long point;          // decimal exponent of that digit
+	long long first_digit_exponent; // decimal exponent of that digit
 };
 
 // Reads the number at the start of text; false when its mantissa has no
@@ -132,7 +133,7 @@ bool scan_number(const char *text, scanned_number &number)
 			leading_zeros++;
 	number.first_significant = p;
 	number.significant_digits = int_digits + frac_digits - leading_zeros;
-	number.point = int_digits - 1 - leading_zeros + number.exponent;
+	number.first_digit_exponent = int_digits - 1 - leading_zeros + number.exponent;
 	return true;
 }
 
@@ -148,7 +149,7 @@ const double exact_powers_of_ten[exact_power_max + 1] = {
 
 bool is_short(const scanned_number &number)
 {
-	long long scale = number.point - (number.significant_digits - 1);
+	long long scale = number.first_digit_exponent - (number.significant_digits - 1);
 	return FLT_EVAL_METHOD == 0 && number.significant_digits <= exact_digits_max &&
 	       scale >= -exact_power_max && scale <= exact_power_max;
 }
@@ -159,7 +160,7 @@ double convert_short(const scanned_number &number)
 	for (const char *p = number.first_significant; p != number.mantissa_end; p++)
 		if (*p != '.')
 			digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
-	long long scale = number.point - (number.significant_digits - 1);
+	long long scale = number.first_digit_exponent - (number.significant_digits - 1);
 	double value = static_cast<double>(digits);
 	return scale >= 0 ? value * exact_powers_of_ten[scale] : value / exact_powers_of_ten[-scale];
 }
@@ -174,17 +175,23 @@ bool fast_float_reads_as_written(const scanned_number &number)
 	       number.exponent > -fast_float_exponent_limit;
 }
 
+double convert_bounded_copy(const scanned_number &number);
+
+// Should fast_float ever read the text otherwise than the scan did, the
+// copy in its own grammar decides.
 double convert_as_written(const scanned_number &number)
 {
 	double value = 0.0;
-	fast_float::from_chars(number.mantissa, number.end, value);
+	fast_float::from_chars_result read = fast_float::from_chars(number.mantissa, number.end, value);
+	if (read.ec != std::errc() || read.ptr != number.end)
+		return convert_bounded_copy(number);
 	return value;
 }
 
 // Converts a copy of bounded size in fast_float's own grammar: the first
-// significant digits as d.ddd, a 1 standing for any non-zero digit dropped
-// behind them (above the kept digits, below their next step), and the
-// exponent of the first digit.
+// significant digits as d.ddd; a 1 standing for any non-zero digit dropped
+// behind them, so that the copy lies strictly between the kept digits and
+// one unit of the last of them above; and the exponent of the first digit.
 double convert_bounded_copy(const scanned_number &number)
 {
 	char text[significant_digits_kept + 2 + 24];
@@ -203,7 +210,7 @@ double convert_bounded_copy(const scanned_number &number)
 		}
 	}
 	*out++ = 'e';
-	out = std::to_chars(out, text + sizeof text, number.point).ptr;
+	out = std::to_chars(out, text + sizeof text, number.first_digit_exponent).ptr;
 	double value = 0.0;
 	fast_float::from_chars(text, out, value);
 	return value;
@@ -219,9 +226,9 @@ double read_value(const char *text)
 
 	std::uint64_t sign = number.negative ? sign_bit : 0;
 	if (number.first_significant == number.mantissa_end ||
-	    number.point < smallest_decimal_exponent)
+	    number.first_digit_exponent < smallest_decimal_exponent)
 		return from_bits(sign);
-	if (number.point > largest_decimal_exponent)
+	if (number.first_digit_exponent > largest_decimal_exponent)
 		return from_bits(sign | infinity_bits);
 
 	double magnitude;
@@ -237,13 +244,17 @@ double read_value(const char *text)
 namespace {
 
 // A value rounded to 16 significant digits: digit[0] has the weight
-// 10^exponent, each following digit a tenth of the one before.
+// 10^first_digit_exponent, each following digit a tenth of the one before.
 constexpr int significant_digits_shown = 16;
 
 struct decimal_form {
 	char digit[significant_digits_shown];
-	int exponent;
+	int first_digit_exponent;
 };
+
+// The fixed-point digits of a report value: a carry digit, the 309 integer
+// digits of the largest double and four decimals.
+constexpr int fixed_digits_max = 1 + DBL_MAX_10_EXP + 1 + 4;
 
 // Whether a positive finite double lies exactly halfway between two
 // 16-digit decimals, which is when its exact expansion has 17 significant
@@ -281,14 +292,14 @@ void round_to_sixteen_digits(double magnitude, decimal_form &form)
 {
 	bool halfway = is_halfway_at_sixteen_digits(bits_of(magnitude));
 	int precision = halfway ? significant_digits_shown : significant_digits_shown - 1;
-	// d.ddddddddddddddddde-324
+	// d.dddddddddddddddde-324 at the most
 	char text[32];
 	char *end = std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific,
 	                          precision).ptr;
 	form.digit[0] = text[0];
 	std::memcpy(form.digit + 1, text + 2, significant_digits_shown - 1);
-	const char *exponent = text + 2 + precision + 1; // behind the e
-	std::from_chars(exponent + (*exponent == '+'), end, form.exponent);
+	const char *exponent_text = text + 2 + precision + 1; // behind the e
+	std::from_chars(exponent_text + (*exponent_text == '+'), end, form.first_digit_exponent);
 
 	if (halfway) {
 		int i = significant_digits_shown - 1;
@@ -298,7 +309,7 @@ void round_to_sixteen_digits(double magnitude, decimal_form &form)
 			form.digit[i]++;
 		} else {
 			form.digit[0] = '1';
-			form.exponent++;
+			form.first_digit_exponent++;
 		}
 	}
 }
@@ -309,16 +320,16 @@ void write_four_decimals(const decimal_form &form, char *out)
 {
 	// The digits in fixed point: fixed[0] takes a carry out of the integer
 	// digits, then the integer digits, then the four decimals.
-	int point = form.exponent + 1; // digits before the point
-	int int_digits = point > 0 ? point : 0;
+	int digits_before_point = form.first_digit_exponent + 1;
+	int int_digits = digits_before_point > 0 ? digits_before_point : 0;
 	int length = int_digits + 4;
-	char fixed[value_text_size];
+	char fixed[fixed_digits_max];
 	fixed[0] = '0';
 	for (int t = 0; t < length; t++) {
-		int i = point - int_digits + t;
+		int i = digits_before_point - int_digits + t;
 		fixed[1 + t] = i >= 0 && i < significant_digits_shown ? form.digit[i] : '0';
 	}
-	int fifth = point + 4;
+	int fifth = digits_before_point + 4;
 	if (fifth >= 0 && fifth < significant_digits_shown && form.digit[fifth] >= '5') {
 		int i = length;
 		for (; fixed[i] == '9'; i--)
@@ -349,7 +360,9 @@ char *format_value(double value, char *text)
 	}
 	if ((bits & sign_bit) != 0)
 		*out++ = '-';
-	if (magnitude_bits == infinity_bits) {
+	// No value of the program's is a NaN; should one come, it is written
+	// as an infinity, like every value whose exponent field is all ones.
+	if ((magnitude_bits >> fraction_bits) == biased_exponent_max) {
 		std::strcpy(out, "1.#INF");
 		return text;
 	}

@@ -208,6 +208,7 @@ TEST_F(Windows, WildcardsReachTheProgramAsTyped)
 
 	Result r = run_on(target, exe, kArgv0, {"-*"}, in_scratch);
 	EXPECT_EQ(r.err, crlf(unknown_option(dos_path(exe), "*") + usage_line("pistfit")));
+	EXPECT_EQ(r.status, 1);
 	r = run_on(target, exe, kArgv0, {"-c", "0.003", "-p", "*"}, in_scratch);
 	EXPECT_EQ(r.err, crlf(kTwoOfThree));
 	EXPECT_EQ(r.status, 1);

@@ -17,6 +17,7 @@ if [ "${1:-}" != build ]; then
 	command -v x86_64-w64-mingw32-g++ >/dev/null || missing+=(g++-mingw-w64-x86-64)
 	[ -x /usr/lib/wine/wine64 ] || command -v wine64 >/dev/null || missing+=(wine64)
 	command -v mandoc >/dev/null || missing+=(mandoc)
+	command -v col >/dev/null || missing+=(bsdextrautils)
 	command -v groff >/dev/null || missing+=(groff-base)
 	command -v man >/dev/null || missing+=(man-db)
 	command -v dpkg-buildpackage >/dev/null || missing+=(dpkg-dev)

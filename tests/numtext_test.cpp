@@ -260,12 +260,15 @@ void PrintTo(const FormatCase &c, std::ostream *os)
 	*os << " is written " << c.text;
 }
 
-// Zeros and infinities.
+// Zeros and infinities; a NaN, which the program never has, is written
+// like an infinity.
 const FormatCase kSpecialCases[] = {
 	{0.0, "0.0000"},
 	{-0.0, "0.0000"},
 	{kInf, "1.#INF"},
 	{-kInf, "-1.#INF"},
+	{std::numeric_limits<double>::quiet_NaN(), "1.#INF"},
+	{-std::numeric_limits<double>::quiet_NaN(), "-1.#INF"},
 };
 
 // The four-decimal step: a 5 in the fifth place rounds away from zero,
@@ -392,9 +395,8 @@ TEST_P(FormatRandom, AgreesWithTheExactExpansion)
 		std::uint64_t bits = reference::next_random(state);
 		double v;
 		std::memcpy(&v, &bits, sizeof v);
-		if (std::isnan(v))
-			continue;
-		ASSERT_EQ(format(v), reference_format(v)) << v;
+		std::string want = std::isnan(v) ? (std::signbit(v) ? "-1.#INF" : "1.#INF") : reference_format(v);
+		ASSERT_EQ(format(v), want) << v;
 	}
 }
 

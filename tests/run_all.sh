@@ -26,7 +26,7 @@ wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver
 [ -x "$wineserver" ] || wineserver=$(command -v wineserver || true)
 architectures=(i386 arm64 armhf s390x ppc64el)
-for tool in cmake g++ clang++ valgrind ld.lld x86_64-w64-mingw32-g++ "${wine:-wine64}" "${wineserver:-wineserver}" \
+for tool in cmake g++ clang++ valgrind ld.lld mandoc col x86_64-w64-mingw32-g++ "${wine:-wine64}" "${wineserver:-wineserver}" \
 	i686-linux-gnu-g++ aarch64-linux-gnu-g++ arm-linux-gnueabihf-g++ s390x-linux-gnu-g++ powerpc64le-linux-gnu-g++ \
 	qemu-i386 qemu-aarch64 qemu-arm qemu-s390x qemu-ppc64le dpkg-buildpackage lintian autopkgtest; do
 	if ! command -v "$tool" >/dev/null; then
@@ -48,8 +48,14 @@ passed=0
 run_ctest() { # build directory
 	local log
 	log=$(mktemp)
-	ctest --test-dir "$1" -j "$jobs" --output-on-failure 2>&1 | tee "$log"
-	passed=$((passed + $(sed -n 's/.*tests failed out of \([0-9]*\).*/\1/p' "$log")))
+	ctest --test-dir "$1" -j "$jobs" --output-on-failure --no-tests=error 2>&1 | tee "$log"
+	local count
+	count=$(sed -n 's/.*tests failed out of \([0-9]*\).*/\1/p' "$log")
+	if [ -z "$count" ]; then
+		echo "run_all: no test count from $1" >&2
+		exit 1
+	fi
+	passed=$((passed + count))
 	rm -f "$log"
 }
 
@@ -69,7 +75,7 @@ cmake --build --preset windows -j "$jobs"
 targets="windows=$PWD/build/windows/pistfit.exe"
 for arch in "${architectures[@]}"; do
 	echo "=== cross build and unit tests: linux-$arch"
-	cmake --preset "linux-$arch" "${generator[@]}" -DPISTFIT_WERROR=ON -DPISTFIT_TESTS=ON >/dev/null
+	cmake --preset "linux-$arch" -DPISTFIT_WERROR=ON -DPISTFIT_TESTS=ON >/dev/null
 	cmake --build --preset "linux-$arch" -j "$jobs"
 	run_ctest "build/linux-$arch"
 	targets+=";$arch=$PWD/build/linux-$arch/pistfit"
