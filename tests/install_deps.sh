@@ -35,6 +35,16 @@ if [ "${1:-}" != build ]; then
 	done
 	compgen -G "/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a" >/dev/null ||
 		missing+=(libclang-rt-14-dev)
+	# WebAssembly, and the browser that runs the page's tests.
+	[ -f /usr/lib/wasm32-wasi/libc.a ] || missing+=(wasi-libc)
+	[ -f /usr/lib/wasm32-wasi/libc++.a ] || missing+=(libc++-14-dev-wasm32)
+	[ -f /usr/lib/wasm32-wasi/libc++abi.a ] || missing+=(libc++abi-14-dev-wasm32)
+	compgen -G "/usr/lib/llvm-14/lib/clang/*/lib/wasi/libclang_rt.builtins-wasm32.a" >/dev/null ||
+		missing+=(libclang-rt-14-dev-wasm32)
+	command -v wasm-ld-14 >/dev/null || missing+=(lld-14)
+	command -v chromium >/dev/null || missing+=(chromium)
+	command -v chromedriver >/dev/null || missing+=(chromium-driver)
+	/usr/bin/python3 -c 'import selenium' 2>/dev/null || missing+=(python3-selenium)
 fi
 
 if [ ${#missing[@]} -gt 0 ]; then
