@@ -147,9 +147,16 @@ const double exact_powers_of_ten[exact_power_max + 1] = {
 	1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22,
 };
 
+// The decimal exponent of the last significant digit: the digits read as
+// an integer, times ten to this, are the value.
+long long last_digit_exponent(const scanned_number &number)
+{
+	return number.first_digit_exponent - (number.significant_digits - 1);
+}
+
 bool is_short(const scanned_number &number)
 {
-	long long scale = number.first_digit_exponent - (number.significant_digits - 1);
+	long long scale = last_digit_exponent(number);
 	return FLT_EVAL_METHOD == 0 && number.significant_digits <= exact_digits_max &&
 	       scale >= -exact_power_max && scale <= exact_power_max;
 }
@@ -160,7 +167,7 @@ double convert_short(const scanned_number &number)
 	for (const char *p = number.first_significant; p != number.mantissa_end; p++)
 		if (*p != '.')
 			digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
-	long long scale = number.first_digit_exponent - (number.significant_digits - 1);
+	long long scale = last_digit_exponent(number);
 	double value = static_cast<double>(digits);
 	return scale >= 0 ? value * exact_powers_of_ten[scale] : value / exact_powers_of_ten[-scale];
 }
@@ -173,19 +180,6 @@ bool fast_float_reads_as_written(const scanned_number &number)
 	        number.exponent_letter == 'E') &&
 	       number.exponent < fast_float_exponent_limit &&
 	       number.exponent > -fast_float_exponent_limit;
-}
-
-double convert_bounded_copy(const scanned_number &number);
-
-// Should fast_float ever read the text otherwise than the scan did, the
-// copy in its own grammar decides.
-double convert_as_written(const scanned_number &number)
-{
-	double value = 0.0;
-	fast_float::from_chars_result read = fast_float::from_chars(number.mantissa, number.end, value);
-	if (read.ec != std::errc() || read.ptr != number.end)
-		return convert_bounded_copy(number);
-	return value;
 }
 
 // Converts a copy of bounded size in fast_float's own grammar: the first
@@ -213,6 +207,17 @@ double convert_bounded_copy(const scanned_number &number)
 	out = std::to_chars(out, text + sizeof text, number.first_digit_exponent).ptr;
 	double value = 0.0;
 	fast_float::from_chars(text, out, value);
+	return value;
+}
+
+// Should fast_float ever read the text otherwise than the scan did, the
+// copy in its own grammar decides.
+double convert_as_written(const scanned_number &number)
+{
+	double value = 0.0;
+	fast_float::from_chars_result read = fast_float::from_chars(number.mantissa, number.end, value);
+	if (read.ec != std::errc() || read.ptr != number.end)
+		return convert_bounded_copy(number);
 	return value;
 }
 
