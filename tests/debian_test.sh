@@ -14,6 +14,7 @@ fail() {
 	echo "debian_test: $*" >&2
 	exit 1
 }
+. tests/worked_example.sh
 
 version=$(sed -n 's/^project(pistfit VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 [ "$(dpkg-parsechangelog -S Version)" = "$version" ] ||
@@ -67,9 +68,7 @@ sed -n '/@@@@ summary/,/^autopkgtest/p' "$scratch/autopkgtest.log" | grep -v '^a
 
 echo "--- installed"
 dpkg -i "$deb" >/dev/null
-expected=$(printf 'Piston: 2.9980 in., Bore: 3.0000 in., Clearance: 0.0020 in.\n       (76.1500 mm)      (76.2000 mm)\t        (0.0500 mm)')
-out=$(/usr/bin/pistfit -m -b 76.2 -c 0.05) || fail "/usr/bin/pistfit ended with status $?"
-[ "$out" = "$expected" ] || fail "/usr/bin/pistfit gave: $out"
+run_example /usr/bin/pistfit
 page=$(MANPAGER=cat MANWIDTH=80 man pistfit 2>/dev/null) || fail "man pistfit failed"
 grep -q '^EXIT STATUS' <<<"$page" || fail "man pistfit does not show the page"
 

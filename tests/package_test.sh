@@ -14,12 +14,7 @@ fail() {
 	exit 1
 }
 
-expected=$(printf 'Piston: 2.9980 in., Bore: 3.0000 in., Clearance: 0.0020 in.\n       (76.1500 mm)      (76.2000 mm)\t        (0.0500 mm)\nstatus 0')
-run_example() { # program
-	local out status=0
-	out=$("$1" -m -b 76.2 -c 0.05) || status=$?
-	[ "$out"$'\n'"status $status" = "$expected" ] || fail "$1 gave: $out (status $status)"
-}
+. "$(dirname "$0")/worked_example.sh"
 
 echo "--- install into a DESTDIR"
 DESTDIR="$scratch/destdir" cmake --install "$native" --prefix /opt/pistfit >/dev/null
