@@ -225,9 +225,18 @@ double convert_as_written(const scanned_number &number)
 
 double read_value(const char *text)
 {
+	const char *end;
+	return read_value(text, &end);
+}
+
+double read_value(const char *text, const char **end)
+{
 	scanned_number number;
-	if (!scan_number(text, number))
+	if (!scan_number(text, number)) {
+		*end = text;
 		return 0.0;
+	}
+	*end = number.end;
 
 	std::uint64_t sign = number.negative ? sign_bit : 0;
 	if (number.first_significant == number.mantissa_end ||

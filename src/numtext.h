@@ -15,6 +15,11 @@ constexpr std::size_t value_text_size = 320;
 // nearest double. Text that holds no number reads as 0.0; nothing fails.
 double read_value(const char *text);
 
+// The same, and sets *end to one past the last character read, or to text
+// when no number was read, as strtod does, so that a caller can tell
+// whether the whole text was taken.
+double read_value(const char *text, const char **end);
+
 // Writes value with four decimals into text, which has room for
 // value_text_size characters, and returns text.
 char *format_value(double value, char *text);

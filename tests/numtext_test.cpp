@@ -197,6 +197,41 @@ INSTANTIATE_TEST_SUITE_P(Range, ReadValueTable, ::testing::ValuesIn(kRangeCases)
 INSTANTIATE_TEST_SUITE_P(Nearest, ReadValueTable, ::testing::ValuesIn(kNearestCases));
 INSTANTIATE_TEST_SUITE_P(ExponentD, ReadValueTable, ::testing::ValuesIn(kExponentDCases));
 
+// Where reading stops: the length of the text that read_value takes, which
+// the page shows its users, and 0 when it finds no number.
+struct ReadEndCase {
+	const char *text;
+	std::size_t length;
+};
+
+void PrintTo(const ReadEndCase &c, std::ostream *os)
+{
+	print_text(c.text, os);
+	*os << " is read for " << c.length << " characters";
+}
+
+const ReadEndCase kReadEndCases[] = {
+	{"76.2", 4},        {"76,2", 2},       {"2.5 thou", 3},   {"76.2mm", 4},
+	{" \t-3", 4},       {"3 ", 1},         {"5.", 2},         {".5x", 2},
+	{"4e", 1},          {"3e+", 1},        {"3d-", 1},        {"2.5d1", 5},
+	{"1.5E-1in", 6},    {"1e999", 5},      {"0x1A", 1},       {"abc", 0},
+	{"", 0},            {"+", 0},          {"-.", 0},         {"  .", 0},
+	{"e5", 0},          {"- 3", 0},        {"inf", 0},        {"00012.50", 8},
+};
+
+class ReadValueEnd : public ::testing::TestWithParam<ReadEndCase> {};
+
+TEST_P(ReadValueEnd, StopsAfterTheNumber)
+{
+	const char *end = nullptr;
+	double value = read_value(GetParam().text, &end);
+	ASSERT_NE(end, nullptr);
+	EXPECT_EQ(static_cast<std::size_t>(end - GetParam().text), GetParam().length);
+	EXPECT_SAME_DOUBLE(value, read_value(GetParam().text));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, ReadValueEnd, ::testing::ValuesIn(kReadEndCases));
+
 // Just below, exactly at and just above the midpoint between a double and
 // the next one up, with the deciding digit far beyond the 768th.
 TEST(ReadValue, RoundsMidpointsCorrectlyWhateverTheLength)

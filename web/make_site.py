@@ -1,0 +1,90 @@
+"""Writes the site: the page's files as they stand, the module, the service
+worker with the site's file list and a cache name made from their contents,
+and pistfit.html, the whole page in one file that works opened from disk.
+
+Usage: make_site.py WEB_DIR MODULE OUT_DIR FILE...
+(FILE: the page's files in WEB_DIR that the site serves as they stand.)
+"""
+
+import base64
+import hashlib
+import os
+import sys
+
+MODULE_NAME = "pistfit.wasm"
+WORKER_NAME = "sw.js"
+BUNDLE_NAME = "pistfit.html"
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def write(path, data):
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def replace_once(text, old, new):
+    if text.count(old) != 1:
+        sys.exit(f"make_site: expected one {old!r} in the page")
+    return text.replace(old, new)
+
+
+def script_hash(text):
+    return "'sha256-" + base64.b64encode(hashlib.sha256(text.encode()).digest()).decode() + "'"
+
+
+def bundle(page, files, module):
+    """The page with its style, scripts, icon and module inline, and a
+    policy that allows exactly those."""
+    style = files["style.css"].decode()
+    scripts = [files["wasi.js"].decode(), files["pistfit.js"].decode()]
+    icon = "data:image/svg+xml;base64," + base64.b64encode(files["icon.svg"]).decode()
+    page = replace_once(page, '<link rel="stylesheet" href="style.css">', "<style>" + style + "</style>")
+    page = replace_once(page, '<link rel="icon" href="icon.svg" type="image/svg+xml">',
+                        f'<link rel="icon" href="{icon}" type="image/svg+xml">')
+    page = replace_once(page, '<link rel="manifest" href="manifest.webmanifest">\n', "")
+    inline = '<script type="application/octet-stream" id="pistfit-module">' + \
+        base64.b64encode(module).decode() + "</script>\n"
+    inline += "".join("<script>" + script + "</script>\n" for script in scripts)
+    page = replace_once(page, '<script src="wasi.js"></script>\n<script src="pistfit.js"></script>\n', inline)
+    policy = ("default-src 'none'; script-src " + " ".join(script_hash(s) for s in scripts) +
+              " 'wasm-unsafe-eval'; style-src " + script_hash(style) +
+              "; img-src data:; object-src 'none'; base-uri 'none'; form-action 'none'")
+    start = page.index('<meta http-equiv="Content-Security-Policy" content="') + \
+        len('<meta http-equiv="Content-Security-Policy" content="')
+    end = page.index('">', start)
+    return page[:start] + policy + page[end:]
+
+
+def main():
+    if len(sys.argv) < 4:
+        sys.exit(__doc__)
+    web_dir, module_path, out_dir = sys.argv[1:4]
+    names = sys.argv[4:]
+    files = {name: read(os.path.join(web_dir, name)) for name in names}
+    module = read(module_path)
+    os.makedirs(out_dir, exist_ok=True)
+
+    site = dict(files)
+    site[MODULE_NAME] = module
+    site[BUNDLE_NAME] = bundle(files["index.html"].decode(), files, module).encode()
+
+    # The cache's name changes with any byte of any file.
+    digest = hashlib.sha256()
+    for name in sorted(site):
+        digest.update(name.encode() + b"\0" + hashlib.sha256(site[name]).digest())
+    listed = ", ".join(f'"{name}"' for name in ["./"] + sorted(site))
+    worker = read(os.path.join(web_dir, WORKER_NAME)).decode()
+    worker = replace_once(worker, "@SITE_VERSION@", digest.hexdigest()[:16])
+    worker = replace_once(worker, "@SITE_FILES@", listed)
+    site[WORKER_NAME] = worker.encode()
+
+    for name, data in site.items():
+        write(os.path.join(out_dir, name), data)
+
+
+if __name__ == "__main__":
+    main()
