@@ -10,3 +10,9 @@ set(CMAKE_CXX_COMPILER_TARGET wasm32-wasi)
 set(CMAKE_EXECUTABLE_SUFFIX .wasm)
 
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+
+# When a link line has an optimisation level, clang's driver runs binaryen's
+# wasm-opt on the module if it finds one, so the module would change with
+# what else is installed. -O0 comes after the build type's -O and turns that
+# off; it changes nothing else, the code being optimised when compiled.
+set(CMAKE_EXE_LINKER_FLAGS_INIT -O0)

@@ -1,12 +1,13 @@
 // The text grammar and the report's rounding rules are this program's own;
 // the correctly rounded conversions between decimal and binary come from
-// fast_float (text to double, but for short texts) and std::to_chars
-// (double to digits).
+// fast_float (text to double, but for short texts) and std::to_chars or,
+// in WebAssembly, the C library's printf (double to digits).
 #include "numtext.h"
 
 #include <cfloat>
 #include <charconv>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include <fast_float/fast_float.h>
@@ -300,7 +301,7 @@ bool is_halfway_at_sixteen_digits(std::uint64_t bits)
 }
 
 // The 16-digit form of a positive finite double, rounded to nearest with
-// a tie going away from zero. std::to_chars rounds exactly but takes a
+// a tie going away from zero. The conversion rounds exactly but takes a
 // tie to even, so a tie is read with its 17th digit and rounded here.
 void round_to_sixteen_digits(double magnitude, decimal_form &form)
 {
@@ -308,8 +309,16 @@ void round_to_sixteen_digits(double magnitude, decimal_form &form)
 	int precision = halfway ? significant_digits_shown : significant_digits_shown - 1;
 	// d.dddddddddddddddde-324 at the most
 	char text[32];
+#if defined(__wasm__)
+	// A WebAssembly module carries its own C library, whose printf is
+	// linked in for the report anyway and converts exactly (to nearest,
+	// WebAssembly having no other rounding mode); the precision form of
+	// std::to_chars would add over 100 kB of tables to the module.
+	char *end = text + std::snprintf(text, sizeof text, "%.*e", precision, magnitude);
+#else
 	char *end = std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific,
 	                          precision).ptr;
+#endif
 	form.digit[0] = text[0];
 	std::memcpy(form.digit + 1, text + 2, significant_digits_shown - 1);
 	const char *exponent_text = text + 2 + precision + 1; // behind the e

@@ -42,6 +42,8 @@ if [ "${1:-}" != build ]; then
 	compgen -G "/usr/lib/llvm-14/lib/clang/*/lib/wasi/libclang_rt.builtins-wasm32.a" >/dev/null ||
 		missing+=(libclang-rt-14-dev-wasm32)
 	command -v wasm-ld-14 >/dev/null || missing+=(lld-14)
+	command -v node >/dev/null || missing+=(nodejs)
+	command -v npm >/dev/null || missing+=(npm)
 	command -v chromium >/dev/null || missing+=(chromium)
 	command -v chromedriver >/dev/null || missing+=(chromium-driver)
 	/usr/bin/python3 -c 'import selenium' 2>/dev/null || missing+=(python3-selenium)

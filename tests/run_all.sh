@@ -6,7 +6,8 @@
 # Windows program under Wine and on each cross-built program under
 # qemu-user; the installed tree, the Windows ZIP and the manual page; the
 # Debian package built, linted, tested installed and removed; the
-# WebAssembly build's page tested in headless Chromium; the
+# WebAssembly build's digits checked under node and its page tested in
+# headless Chromium, axe-core's accessibility rules included; the
 # benchmarks built and run briefly, the instruction budget of a whole run
 # checked; the tests again under AddressSanitizer and
 # UndefinedBehaviorSanitizer; then each fuzz target for a bounded number of
@@ -30,7 +31,7 @@ architectures=(i386 arm64 armhf s390x ppc64el)
 for tool in cmake g++ clang++ valgrind ld.lld mandoc col x86_64-w64-mingw32-g++ "${wine:-wine64}" "${wineserver:-wineserver}" \
 	i686-linux-gnu-g++ aarch64-linux-gnu-g++ arm-linux-gnueabihf-g++ s390x-linux-gnu-g++ powerpc64le-linux-gnu-g++ \
 	qemu-i386 qemu-aarch64 qemu-arm qemu-s390x qemu-ppc64le dpkg-buildpackage lintian autopkgtest \
-	clang++-14 wasm-ld-14 chromium chromedriver; do
+	clang++-14 wasm-ld-14 node npm chromium chromedriver; do
 	if ! command -v "$tool" >/dev/null; then
 		echo "run_all: $tool is missing" >&2
 		exit 1
@@ -99,9 +100,15 @@ done
 echo "=== the page, as WebAssembly, in headless Chromium"
 cmake --preset wasm -DPISTFIT_WERROR=ON >/dev/null
 cmake --build --preset wasm -j "$jobs"
+# The module's digits against std::to_chars and the exact reference.
+cmake --build --preset wasm --target wasm_digits_check
+passed=$((passed + 1))
 build/test-g++-O2/tests/e2e_cases_json >build/wasm/cases.json
+# axe-core, at the version the lock file holds, for the accessibility rules.
+npm ci --prefix tests/browser --no-audit --no-fund >/dev/null
 # Debian's python3 has Debian's selenium; the first python3 on PATH may not.
-/usr/bin/python3 tests/browser_test.py build/wasm/site build/wasm/cases.json build/wasm/screenshot.png
+/usr/bin/python3 tests/browser_test.py build/wasm/site build/wasm/cases.json build/wasm/screenshot.png \
+	tests/browser/node_modules/axe-core/axe.min.js
 passed=$((passed + 1))
 
 echo "=== install, Windows ZIP and manual page"
