@@ -311,10 +311,13 @@ def test_notes_and_reasons(driver, origin, cases):
         lambda d: "holds no number" in d.find_element(By.ID, "clearance-note").text)
 
     for name, reason in REASONS:
-        driver.get(f"{origin}/index.html?{query(cases[name]['args'])}")
+        case = cases[name]
+        driver.get(f"{origin}/index.html?{query(case['args'])}")
         shown = page_result(driver)
-        check_run(f"reason {name}", shown, cases[name])
+        check_run(f"reason {name}", shown, case)
         expect(f"reason {name}: the page says why", reason in shown["why"], repr(shown["why"]))
+        expect(f"reason {name}: beside the program's message",
+               shown["answer"] == "No result. The program says: “" + case["err"].strip() + "”", repr(shown["answer"]))
 
 
 def test_interference(driver, origin):
@@ -464,6 +467,11 @@ def test_offline(site, cases):
             for name in ("/", "/index.html", "/pistfit.wasm", "/pistfit.js", "/wasi.js", "/style.css",
                          "/manifest.webmanifest", "/icon.svg", "/pistfit.html"):
                 expect(f"offline: {name} is cached", name in cached, repr(cached))
+            # Installable: a manifest without errors, by Chromium's own rules.
+            manifest = driver.execute_cdp_cmd("Page.getAppManifest", {})
+            check("manifest errors", manifest.get("errors"), [])
+            installability = driver.execute_cdp_cmd("Page.getInstallabilityErrors", {})
+            check("installability errors", installability.get("installabilityErrors"), [])
             origin = server.origin
             server.stop()
             driver.get(f"{origin}/index.html?{query(case['args'])}")

@@ -186,7 +186,9 @@ function describeResult(result, inputs) {
       why = "Two values beyond the range of the program's numbers were taken one from the other.";
     else if (result.status === 132)
       why = "A result is beyond the largest number the program can hold.";
-    return { answer: "No result.", why };
+    // The program's own words, on one line.
+    const said = result.stderr.split(/\r?\n/).map((line) => line.trim()).filter((line) => line).join(" ");
+    return { answer: "No result. The program says: “" + said + "”", why };
   }
   const computed = computedDimension(inputs);
   const clearanceSign = signOf(values.clearance);
