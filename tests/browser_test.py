@@ -290,7 +290,8 @@ def test_answer_in_view(driver, origin, screenshot):
 
 def test_notes_and_reasons(driver, origin, cases):
     driver.get(f"{origin}/index.html")
-    shown = compute_form(driver, {"bore": ("76,2", "mm"), "clearance": ("0.05", "mm")})
+    # Blanks behind a number change nothing and get no note.
+    shown = compute_form(driver, {"bore": ("76,2", "mm"), "clearance": ("0.05 ", "mm")})
     note = shown["notes"][1]
     expect("76,2: the note says it is read as 76", "reads this as 76 millimetres" in note, repr(note))
     expect("76,2: the note says to write 76.2", "Write 76.2" in note, repr(note))
@@ -300,7 +301,7 @@ def test_notes_and_reasons(driver, origin, cases):
     shown = compute_form(driver, {"piston": ("2.5 thou", "in"), "clearance": ("0.003", "in")})
     note = shown["notes"][0]
     expect("2.5 thou: the note says 2.5 inches", "reads this as 2.5 inches" in note, repr(note))
-    expect("2.5 thou: the note points at the unit", "choose it as the unit" in note, repr(note))
+    expect("2.5 thou: the note points at the unit", "To give thou, choose that unit." in note, repr(note))
     check("2.5 thou: the other notes", shown["notes"][1:], ["", ""])
 
     # The notes follow the typing, before any run.

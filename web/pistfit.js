@@ -90,11 +90,14 @@ function inputsOfArguments(args) {
   return inputs;
 }
 
+// The units a text may name behind its number, as the page's unit values.
+const UNIT_WORDS = { in: "in", inch: "in", inches: "in", thou: "thou", mm: "mm", um: "um", "µm": "um" };
+
 // What the note under a field says: nothing when the program reads the
-// whole text.
+// whole text, or all but the blanks behind it, which change nothing.
 function fieldNote(input) {
   const { text, unit, read } = input;
-  if (read.length === text.length)
+  if (text.slice(read.length).trim() === "" && read.length > 0)
     return "";
   if (read.length === 0)
     return "“" + text + "” holds no number: the program reads it as 0, as if the field were empty.";
@@ -105,10 +108,8 @@ function fieldNote(input) {
   if (/^,\d/.test(ignored))
     note += " Write " + taken + "." + ignored.slice(1).match(/^\d+/)[0] + ", with a point.";
   const named = /^\s*(in|inch|inches|thou|mm|um|µm)\b/.exec(ignored);
-  if (named) {
-    const units = { in: "in", inch: "in", inches: "in", thou: "thou", mm: "mm", um: "µm", "µm": "µm" };
-    note += " To give " + units[named[1]] + ", choose it as the unit.";
-  }
+  if (named && UNIT_WORDS[named[1]] !== unit)
+    note += " To give " + UNITS[UNIT_WORDS[named[1]]].words + ", choose that unit.";
   return note;
 }
 
@@ -181,7 +182,7 @@ function describeResult(result, inputs) {
     if (result.stderr === TWO_OF_THREE && inputs !== null)
       why = whyNotTwo(inputs);
     else if (result.status === 1)
-      why = "The program did not take its arguments; its message is below.";
+      why = "The program takes -p, -b and -c, each with a value, and -i or -m for the unit of the values that follow.";
     else if (result.status === 129)
       why = "Two values beyond the range of the program's numbers were taken one from the other.";
     else if (result.status === 132)
@@ -354,7 +355,7 @@ function formEntries() {
   }));
 }
 
-async function updateNotes(inputs) {
+function showNotes(inputs) {
   for (const { name } of DIMENSIONS) {
     const input = inputs.find((i) => i.name === name);
     $(name + "-note").textContent = input ? fieldNote(input) : "";
@@ -370,7 +371,7 @@ async function computeForm() {
     showResult(notRun(e), null);
     return;
   }
-  await updateNotes(inputs);
+  showNotes(inputs);
   const args = argumentsFor(inputs);
   setAddress({ arg: args });
   await show(args, inputs);
@@ -383,7 +384,7 @@ async function refreshNotes() {
   try {
     const inputs = await readInputs(formEntries());
     if (generation === noteGeneration)
-      await updateNotes(inputs);
+      showNotes(inputs);
   } catch (e) {
     // The module could not be loaded; the next run says so.
   }
@@ -508,7 +509,11 @@ async function computeSheet() {
       result = notRun(e);
     }
     const described = describeResult(result, inputs);
-    outcome.computed.textContent = [described.answer, described.why].filter((t) => t).join(" ");
+    const notes = (inputs || []).map((input) => {
+      const note = fieldNote(input);
+      return note && DIMENSIONS.find((d) => d.name === input.name).title + ": " + note;
+    });
+    outcome.computed.textContent = [described.answer, described.why, ...notes].filter((t) => t).join(" ");
     outcome.report.textContent = result.stdout;
     outcome.message.textContent = result.stderr;
     outcome.status.textContent = String(result.status);
@@ -621,7 +626,7 @@ function start() {
     }
     (entries === null ? Promise.resolve(null) : readInputs(entries)).then(async (inputs) => {
       if (inputs !== null)
-        await updateNotes(inputs);
+        showNotes(inputs);
       await show(args, inputs);
     }, () => show(args, null));
   }
