@@ -526,6 +526,11 @@ def test_accessibility(driver, origin, axe):
             driver.get(address)
             page_result(driver)
             sheet_state(driver)
+            # Each cylinder's answer is read without scrolling sideways.
+            cut = driver.execute_script("""
+                return [...document.querySelectorAll('#sheet .computed')].filter((p) =>
+                    p.getBoundingClientRect().right > document.documentElement.clientWidth).length;""")
+            check(f"{size_name}: sheet answers wider than the screen", cut, 0)
             driver.execute_script(axe)
             violations = driver.execute_async_script("""
                 const done = arguments[arguments.length - 1];
