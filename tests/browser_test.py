@@ -154,7 +154,7 @@ def browser(profile, downloads=None):
     # No connection but to the test's own server.
     for flag in ("--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
                  "--disable-background-networking", "--disable-component-update",
-                 "--disable-sync", "--allow-file-access-from-files", f"--user-data-dir={profile}"):
+                 "--disable-sync", f"--user-data-dir={profile}"):
         options.add_argument(flag)
     # Chromium's sandbox will not start as root; users of the page are not.
     if hasattr(os, "geteuid") and os.geteuid() == 0:
