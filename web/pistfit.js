@@ -13,10 +13,10 @@ const DIMENSIONS = [
 // Each unit the page offers, the program's unit it is given in, and by how
 // many places the decimal point moves to get there.
 const UNITS = {
-  in: { program: "in", shift: 0, words: "inches" },
-  thou: { program: "in", shift: 3, words: "thou" },
-  mm: { program: "mm", shift: 0, words: "millimetres" },
-  um: { program: "mm", shift: 3, words: "micrometres" },
+  in: { label: "in", program: "in", shift: 0, words: "inches" },
+  thou: { label: "thou", program: "in", shift: 3, words: "thou" },
+  mm: { label: "mm", program: "mm", shift: 0, words: "millimetres" },
+  um: { label: "µm", program: "mm", shift: 3, words: "micrometres" },
 };
 
 const TWO_OF_THREE = "Error: Enter any 2 of the 3 dimensions!\n";
@@ -571,6 +571,9 @@ function restoreSheet(params) {
 // --- Start. ------------------------------------------------------------------
 
 function start() {
+  for (const select of document.querySelectorAll("select.unit"))
+    for (const [value, { label }] of Object.entries(UNITS))
+      select.append(new Option(label, value));
   restoreUnits();
   // The module loads while the user types.
   pistfitHost.loadModule().catch(() => {});
