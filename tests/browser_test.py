@@ -113,10 +113,18 @@ class QuietHandler(SimpleHTTPRequestHandler):
         pass
 
 
+class QuietServer(ThreadingHTTPServer):
+    def handle_error(self, request, client_address):
+        # The browser drops connections it no longer needs, when a page is
+        # left while it loads; that is no fault of the page.
+        if not isinstance(sys.exc_info()[1], ConnectionError):
+            super().handle_error(request, client_address)
+
+
 class Server:
     """The site on 127.0.0.1; while `failing` is set the module is refused."""
 
-    def __init__(self, site, port=0):
+    def __init__(self, site):
         server = self
 
         class Handler(QuietHandler):
@@ -127,7 +135,7 @@ class Server:
                 super().do_GET()
 
         self.failing = False
-        self.httpd = ThreadingHTTPServer(("127.0.0.1", port), functools.partial(Handler, directory=site))
+        self.httpd = QuietServer(("127.0.0.1", 0), functools.partial(Handler, directory=site))
         threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
         self.origin = f"http://127.0.0.1:{self.httpd.server_address[1]}"
 
