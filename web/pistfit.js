@@ -255,7 +255,7 @@ function draw(values) {
     return;
   const boreRadius = 88;
   const sign = signOf(values.clearance);
-  const pistonRadius = boreRadius - 14 * sign;
+  const pistonRadius = sign < 0 ? boreRadius + 8 : boreRadius - 14 * sign;
   const svg = svgElement("svg", { viewBox: "0 0 380 250", role: "img" });
   const fit = sign < 0 ? "overlapping the bore's wall: an interference fit" : sign === 0 ?
     "touching the bore" : "with clearance all round";
@@ -270,7 +270,7 @@ function draw(values) {
   const labels = [
     ["Piston", values.piston],
     ["Bore", values.bore],
-    [sign < 0 ? "Clearance: interference" : "Clearance", values.clearance],
+    ["Clearance", values.clearance],
   ];
   labels.forEach(([label, [inches, millimetres]], i) => {
     const y = 50 + 70 * i;
@@ -281,7 +281,9 @@ function draw(values) {
     );
   });
   const caption = document.createElement("figcaption");
-  caption.textContent = "Not to scale: the clearance is drawn far larger than it is.";
+  caption.textContent = sign < 0 ?
+    "Interference, not to scale: the piston is drawn reaching far deeper into the bore's wall than it does." :
+    "Not to scale: the clearance is drawn far larger than it is.";
   figure.append(svg, caption);
 }
 
