@@ -3,8 +3,11 @@
 set(CMAKE_SYSTEM_NAME Generic)
 set(CMAKE_SYSTEM_PROCESSOR wasm32)
 
-set(CMAKE_C_COMPILER clang-14)
-set(CMAKE_CXX_COMPILER clang++-14)
+# The LLVM release of the clang that builds for wasm32; the scripts that
+# install and check the tools read it from here.
+set(PISTFIT_LLVM_VERSION 14)
+set(CMAKE_C_COMPILER clang-${PISTFIT_LLVM_VERSION})
+set(CMAKE_CXX_COMPILER clang++-${PISTFIT_LLVM_VERSION})
 set(CMAKE_C_COMPILER_TARGET wasm32-wasi)
 set(CMAKE_CXX_COMPILER_TARGET wasm32-wasi)
 set(CMAKE_EXECUTABLE_SUFFIX .wasm)

@@ -1,54 +1,83 @@
 #!/usr/bin/env bash
-# Installs with apt-get the Debian packages this machine lacks: with the
-# argument "build", those the build of the program and its tests needs;
-# without, everything every test needs. Does nothing when all are there.
+# What the build and the tests need, kept in one list: a check for each
+# and the Debian package that makes it pass.
+#   install_deps.sh          installs what every test needs and is missing
+#   install_deps.sh build    installs what the build of the program and
+#                            its unit tests needs
+#   install_deps.sh --check  installs nothing; lists what is missing and
+#                            fails if anything is
 set -euo pipefail
+cd "$(dirname "$0")/.."
+
+mode=${1:-all}
+llvm=$(sed -n 's/^set(PISTFIT_LLVM_VERSION \([0-9]*\))$/\1/p' cmake/wasm32-wasi.cmake)
+[ -n "$llvm" ] || { echo "install_deps: no LLVM version in cmake/wasm32-wasi.cmake" >&2; exit 1; }
 
 missing=()
-command -v cmake >/dev/null || missing+=(cmake)
-command -v g++ >/dev/null || missing+=(g++)
-[ -f /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
-[ -f /usr/include/fast_float/fast_float.h ] || missing+=(libfast-float-dev)
+need() { # scope (build or test), kind (command, file or glob), what, package
+	[ "$mode" = build ] && [ "$1" != build ] && return
+	case $2 in
+	command) command -v "$3" >/dev/null && return ;;
+	file) [ -e "$3" ] && return ;;
+	glob) compgen -G "$3" >/dev/null && return ;;
+	esac
+	[ "$mode" = --check ] && echo "install_deps: missing $3 (package $4)" >&2
+	[[ " ${missing[*]} " == *" $4 "* ]] || missing+=("$4")
+}
 
-if [ "${1:-}" != build ]; then
-	command -v ninja >/dev/null || missing+=(ninja-build)
-	command -v clang++ >/dev/null || missing+=(clang)
-	command -v valgrind >/dev/null || missing+=(valgrind)
-	command -v x86_64-w64-mingw32-g++ >/dev/null || missing+=(g++-mingw-w64-x86-64)
-	[ -x /usr/lib/wine/wine64 ] || command -v wine64 >/dev/null || missing+=(wine64)
-	command -v mandoc >/dev/null || missing+=(mandoc)
-	command -v col >/dev/null || missing+=(bsdextrautils)
-	command -v groff >/dev/null || missing+=(groff-base)
-	command -v man >/dev/null || missing+=(man-db)
-	command -v dpkg-buildpackage >/dev/null || missing+=(dpkg-dev)
-	[ -f /usr/share/perl5/Debian/Debhelper/Buildsystem/cmake.pm ] || missing+=(debhelper)
-	command -v lintian >/dev/null || missing+=(lintian)
-	command -v autopkgtest >/dev/null || missing+=(autopkgtest)
-	command -v unzip >/dev/null || missing+=(unzip)
-	command -v cc >/dev/null || missing+=(gcc)
-	[ -f /usr/include/benchmark/benchmark.h ] || missing+=(libbenchmark-dev)
-	command -v ld.lld >/dev/null || missing+=(lld)
-	command -v qemu-aarch64 >/dev/null || missing+=(qemu-user)
-	[ -f /usr/src/googletest/CMakeLists.txt ] || missing+=(googletest)
-	for triple in i686-linux-gnu aarch64-linux-gnu arm-linux-gnueabihf s390x-linux-gnu powerpc64le-linux-gnu; do
-		command -v "$triple-g++" >/dev/null || missing+=("g++-$triple")
-	done
-	compgen -G "/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a" >/dev/null ||
-		missing+=(libclang-rt-14-dev)
-	# WebAssembly, and the browser that runs the page's tests.
-	[ -f /usr/lib/wasm32-wasi/libc.a ] || missing+=(wasi-libc)
-	[ -f /usr/lib/wasm32-wasi/libc++.a ] || missing+=(libc++-14-dev-wasm32)
-	[ -f /usr/lib/wasm32-wasi/libc++abi.a ] || missing+=(libc++abi-14-dev-wasm32)
-	compgen -G "/usr/lib/llvm-14/lib/clang/*/lib/wasi/libclang_rt.builtins-wasm32.a" >/dev/null ||
-		missing+=(libclang-rt-14-dev-wasm32)
-	command -v wasm-ld-14 >/dev/null || missing+=(lld-14)
-	command -v node >/dev/null || missing+=(nodejs)
-	command -v npm >/dev/null || missing+=(npm)
-	command -v chromium >/dev/null || missing+=(chromium)
-	command -v chromedriver >/dev/null || missing+=(chromium-driver)
-	/usr/bin/python3 -c 'import selenium' 2>/dev/null || missing+=(python3-selenium)
+need build command cmake cmake
+need build command g++ g++
+need build file /usr/include/gtest/gtest.h libgtest-dev
+need build file /usr/include/fast_float/fast_float.h libfast-float-dev
+
+need test command ninja ninja-build
+need test command clang++ clang
+need test command valgrind valgrind
+need test file /usr/include/benchmark/benchmark.h libbenchmark-dev
+need test command ld.lld lld
+need test glob "/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a" "libclang-rt-$llvm-dev"
+# The Windows program, and Wine to run it; Debian keeps Wine's programs
+# out of PATH.
+need test command x86_64-w64-mingw32-g++ g++-mingw-w64-x86-64
+need test file /usr/lib/wine/wine64 wine64
+need test file /usr/lib/wine/wineserver wine64
+# The manual page, the packages and their checks.
+need test command mandoc mandoc
+need test command col bsdextrautils
+need test command groff groff-base
+need test command man man-db
+need test command unzip unzip
+need test command cc gcc
+need test command dpkg-buildpackage dpkg-dev
+need test file /usr/share/perl5/Debian/Debhelper/Buildsystem/cmake.pm debhelper
+need test command lintian lintian
+need test command autopkgtest autopkgtest
+# The cross builds, from cmake/architectures.txt, and GoogleTest's sources
+# to build for them.
+while read -r arch triple qemu _; do
+	need test command "$triple-g++" "g++-$triple"
+	need test command "$qemu" qemu-user
+done < <(grep -v '^#' cmake/architectures.txt)
+need test file /usr/src/googletest/CMakeLists.txt googletest
+# WebAssembly, and the browser and node that run the page's tests.
+need test command "clang++-$llvm" "clang-$llvm"
+need test command "wasm-ld-$llvm" "lld-$llvm"
+need test file /usr/lib/wasm32-wasi/libc.a wasi-libc
+need test file /usr/lib/wasm32-wasi/libc++.a "libc++-$llvm-dev-wasm32"
+need test file /usr/lib/wasm32-wasi/libc++abi.a "libc++abi-$llvm-dev-wasm32"
+need test glob "/usr/lib/llvm-$llvm/lib/clang/*/lib/wasi/libclang_rt.builtins-wasm32.a" "libclang-rt-$llvm-dev-wasm32"
+need test command python3 python3
+need test command node nodejs
+need test command npm npm
+need test command chromium chromium
+need test command chromedriver chromium-driver
+# Debian's python3 has Debian's selenium; the first python3 on PATH may not.
+/usr/bin/python3 -c 'import selenium' 2>/dev/null || need test file /nonexistent python3-selenium
+
+if [ "$mode" = --check ]; then
+	[ ${#missing[@]} -eq 0 ] || exit 1
+	exit 0
 fi
-
 if [ ${#missing[@]} -gt 0 ]; then
 	echo "install_deps: installing ${missing[*]}"
 	# Only root may install; anyone else does it through sudo.

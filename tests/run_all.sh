@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Every test: the Windows program cross-built; the program and its unit
-# tests cross-built for i386, arm64, armhf, s390x and ppc64el, the unit
-# tests run under qemu-user; the unit and end-to-end tests built with g++
+# tests cross-built for each architecture of cmake/architectures.txt, the
+# unit tests run under qemu-user; the unit and end-to-end tests built with g++
 # and with clang++ at -O2 and -O3, the end-to-end runs also made on the
 # Windows program under Wine and on each cross-built program under
 # qemu-user; the installed tree, the Windows ZIP and the manual page; the
@@ -17,26 +17,21 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash tests/install_deps.sh
+bash tests/install_deps.sh --check
 
 generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
 jobs=$(nproc 2>/dev/null || echo 2)
 
-# Debian keeps Wine's programs out of PATH.
 wine=/usr/lib/wine/wine64
-[ -x "$wine" ] || wine=$(command -v wine64 || true)
 wineserver=/usr/lib/wine/wineserver
-[ -x "$wineserver" ] || wineserver=$(command -v wineserver || true)
-architectures=(i386 arm64 armhf s390x ppc64el)
-for tool in cmake g++ clang++ valgrind ld.lld mandoc col x86_64-w64-mingw32-g++ "${wine:-wine64}" "${wineserver:-wineserver}" \
-	i686-linux-gnu-g++ aarch64-linux-gnu-g++ arm-linux-gnueabihf-g++ s390x-linux-gnu-g++ powerpc64le-linux-gnu-g++ \
-	qemu-i386 qemu-aarch64 qemu-arm qemu-s390x qemu-ppc64le dpkg-buildpackage lintian autopkgtest \
-	clang++-14 wasm-ld-14 node npm chromium chromedriver; do
-	if ! command -v "$tool" >/dev/null; then
-		echo "run_all: $tool is missing" >&2
-		exit 1
-	fi
-done
+mapfile -t architectures < <(grep -v '^#' cmake/architectures.txt | awk '{ print $1 }')
+# Every architecture of the table has its preset, and no preset is without one.
+presets=$(cmake --list-presets | sed -n 's/^ *"linux-\([^"]*\)".*/\1/p' | sort)
+if [ "$presets" != "$(printf '%s\n' "${architectures[@]}" | sort)" ]; then
+	echo "run_all: the linux-* presets ($(echo $presets)) differ from cmake/architectures.txt (${architectures[*]})" >&2
+	exit 1
+fi
 
 # A quiet Wine in a prefix of its own, gone when the run ends.
 export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
@@ -79,7 +74,7 @@ targets="windows=$PWD/build/windows/pistfit.exe"
 for arch in "${architectures[@]}"; do
 	echo "=== cross build and unit tests: linux-$arch"
 	cmake --preset "linux-$arch" -DPISTFIT_WERROR=ON -DPISTFIT_TESTS=ON >/dev/null
-	cmake --build --preset "linux-$arch" -j "$jobs"
+	cmake --build "build/linux-$arch" -j "$jobs"
 	run_ctest "build/linux-$arch"
 	targets+=";$arch=$PWD/build/linux-$arch/pistfit"
 done
