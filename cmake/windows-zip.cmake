@@ -17,9 +17,31 @@ add_custom_target(windows_texts ALL DEPENDS ${windows_texts})
 install(TARGETS pistfit RUNTIME DESTINATION .)
 install(FILES ${windows_texts} DESTINATION .)
 
+# The time of the sources: SOURCE_DATE_EPOCH where it is set, else the date
+# of the latest entry of debian/changelog, else that of the last commit.
+set(source_date_epoch "$ENV{SOURCE_DATE_EPOCH}")
+if(source_date_epoch STREQUAL "")
+  find_program(DPKG_PARSECHANGELOG dpkg-parsechangelog)
+  if(DPKG_PARSECHANGELOG)
+    execute_process(COMMAND ${DPKG_PARSECHANGELOG} -l ${PROJECT_SOURCE_DIR}/debian/changelog
+      -S Timestamp OUTPUT_VARIABLE source_date_epoch OUTPUT_STRIP_TRAILING_WHITESPACE)
+  endif()
+endif()
+if(source_date_epoch STREQUAL "")
+  execute_process(COMMAND git -C ${PROJECT_SOURCE_DIR} log -1 --format=%ct
+    OUTPUT_VARIABLE source_date_epoch OUTPUT_STRIP_TRAILING_WHITESPACE)
+endif()
+if(NOT source_date_epoch MATCHES "^[0-9]+$")
+  message(FATAL_ERROR "no time for the ZIP's entries: set SOURCE_DATE_EPOCH")
+endif()
+
 set(CPACK_PACKAGE_NAME pistfit)
 set(CPACK_PACKAGE_VENDOR "the pistfit authors")
-set(CPACK_STRIP_FILES ON)
+# The program is stripped when linked; CPack's strip would stamp its header
+# with the time of packing.
+set(CPACK_STRIP_FILES OFF)
+set(CPACK_PISTFIT_SOURCE_DATE_EPOCH ${source_date_epoch})
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/windows-zip-entries.cmake)
 set(CPACK_GENERATOR ZIP)
 set(CPACK_SYSTEM_NAME windows-x86_64)
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
