@@ -49,6 +49,11 @@ grep -E '^[0-9]+% tests passed' "$scratch/build.log" || fail "the package build 
 changes="$scratch/build/pistfit_${version}_$arch.changes"
 deb="$scratch/build/pistfit_${version}_$arch.deb"
 
+echo "--- the C++ runtime linked in is declared"
+runtime=$(dpkg-deb -f "$deb" Static-Built-Using)
+[[ "$runtime" =~ ^gcc-[0-9]+\ \(=\ [^\)]+\)$ ]] || fail "Static-Built-Using is '$runtime', not the compiler's source"
+echo "Static-Built-Using: $runtime"
+
 echo "--- lintian --pedantic"
 lint "$changes" || fail "lintian: the package has errors or warnings"
 echo "lintian: no tag"
