@@ -1,6 +1,6 @@
-# The Windows ZIP: the program and its texts, packed by CPack.
-# A flat folder: the program, its manual as text, the README and licence,
-# every text file with CR LF line ends as Windows editors expect.
+# The Windows ZIP, a flat folder: the program, its manual as text, the
+# README and licence, every text file with CR LF line ends as Windows
+# editors expect.
 find_program(MANDOC mandoc REQUIRED)
 find_program(COL col REQUIRED)
 add_custom_command(OUTPUT pistfit.txt
@@ -35,14 +35,12 @@ if(NOT source_date_epoch MATCHES "^[0-9]+$")
   message(FATAL_ERROR "no time for the ZIP's entries: set SOURCE_DATE_EPOCH")
 endif()
 
-set(CPACK_PACKAGE_NAME pistfit)
-set(CPACK_PACKAGE_VENDOR "the pistfit authors")
-# The program is stripped when linked; CPack's strip would stamp its header
-# with the time of packing.
-set(CPACK_STRIP_FILES OFF)
-set(CPACK_PISTFIT_SOURCE_DATE_EPOCH ${source_date_epoch})
-set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/windows-zip-entries.cmake)
-set(CPACK_GENERATOR ZIP)
-set(CPACK_SYSTEM_NAME windows-x86_64)
-set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
-include(CPack)
+# Built with the program: the ZIP, its entries in a fixed order with the
+# sources' time.
+find_package(Python3 COMPONENTS Interpreter REQUIRED)
+set(windows_zip ${CMAKE_BINARY_DIR}/pistfit-${PROJECT_VERSION}-windows-x86_64.zip)
+add_custom_command(OUTPUT ${windows_zip}
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/make_zip.py ${windows_zip}
+    ${source_date_epoch} $<TARGET_FILE:pistfit> ${windows_texts}
+  DEPENDS pistfit ${windows_texts} ${CMAKE_CURRENT_LIST_DIR}/make_zip.py VERBATIM)
+add_custom_target(windows_zip ALL DEPENDS ${windows_zip})

@@ -50,9 +50,9 @@ changes="$scratch/build/pistfit_${version}_$arch.changes"
 deb="$scratch/build/pistfit_${version}_$arch.deb"
 
 echo "--- the C++ runtime linked in is declared"
-runtime=$(dpkg-deb -f "$deb" Static-Built-Using)
-[[ "$runtime" =~ ^gcc-[0-9]+\ \(=\ [^\)]+\)$ ]] || fail "Static-Built-Using is '$runtime', not the compiler's source"
-echo "Static-Built-Using: $runtime"
+runtime=$(dpkg-deb -f "$deb" Built-Using)
+[[ "$runtime" =~ ^gcc-[0-9]+\ \(=\ [^\)]+\)$ ]] || fail "Built-Using is '$runtime', not the compiler's source"
+echo "Built-Using: $runtime"
 
 echo "--- lintian --pedantic"
 lint "$changes" || fail "lintian: the package has errors or warnings"

@@ -28,8 +28,6 @@ left=$(cd "$scratch/destdir" && find . -type f | sort | tr '\n' ' ')
 run_example "$scratch/destdir/opt/pistfit/bin/pistfit"
 
 echo "--- Windows ZIP"
-rm -f "$windows"/pistfit-*.zip
-(cd "$windows" && cpack -G ZIP >/dev/null)
 zip=$(ls "$windows"/pistfit-*-windows-x86_64.zip)
 listing=$(unzip -Z1 "$zip" | sort | tr '\n' ' ')
 [ "$listing" = "LICENSE README.md pistfit.exe pistfit.txt " ] || fail "ZIP holds: $listing"
