@@ -52,6 +52,9 @@ need test command dpkg-buildpackage dpkg-dev
 need test file /usr/share/perl5/Debian/Debhelper/Buildsystem/cmake.pm debhelper
 need test command lintian lintian
 need test command autopkgtest autopkgtest
+# Building what ships twice and comparing the bytes.
+need test command faketime faketime
+need test command diffoscope diffoscope
 # The cross builds, from cmake/architectures.txt, and GoogleTest's sources
 # to build for them.
 while read -r arch triple qemu _; do

@@ -5,7 +5,9 @@
 # and with clang++ at -O2 and -O3, the end-to-end runs also made on the
 # Windows program under Wine and on each cross-built program under
 # qemu-user; the installed tree, the Windows ZIP and the manual page; the
-# Debian package built, linted, tested installed and removed; the
+# Debian package built, linted, tested installed and removed; the static
+# program, the Windows ZIP, the site and the package built twice from clean
+# clones and compared byte for byte; the
 # WebAssembly build's digits checked under node and its page tested in
 # headless Chromium, axe-core's accessibility rules included; the
 # benchmarks built and run briefly, the instruction budget of a whole run
@@ -113,6 +115,10 @@ passed=$((passed + 1))
 
 echo "=== Debian package"
 bash tests/debian_test.sh
+passed=$((passed + 1))
+
+echo "=== what ships, built twice and compared"
+bash tests/reproducible_test.sh
 passed=$((passed + 1))
 
 echo "=== benchmarks"
