@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "numtext.h"
+#include "format_value.h"
+#include "read_value.h"
 
 namespace {
 

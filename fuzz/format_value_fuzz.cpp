@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "numtext.h"
+#include "format_value.h"
 #include "reference.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "numtext.h"
+#include "read_value.h"
 #include "reference.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)

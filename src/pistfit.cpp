@@ -7,9 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "format_value.h"
 #include "getopt.h"
-#include "numtext.h"
 #include "platform.h"
+#include "read_value.h"
 
 // Each sum, difference, quotient and product is rounded to a double as it
 // is formed; x87 arithmetic would keep more bits and round twice.

@@ -3,8 +3,9 @@
 // digits, and format_value, which takes them from printf there, must write
 // what the exact reference writes. Every difference is printed with its
 // input; the exit status is 1 when there is any.
-#include "numtext.h"
+#include "format_value.h"
 
+#include "double_bits.h"
 #include "reference.h"
 
 #include <algorithm>
@@ -20,22 +21,11 @@
 
 namespace {
 
+using pistfit::bits_of;
+using pistfit::from_bits;
+
 long long values_compared = 0;
 long long differences = 0;
-
-double from_bits(std::uint64_t bits)
-{
-	double d;
-	std::memcpy(&d, &bits, sizeof d);
-	return d;
-}
-
-std::uint64_t bits_of(double d)
-{
-	std::uint64_t bits;
-	std::memcpy(&bits, &d, sizeof bits);
-	return bits;
-}
 
 void report_difference(double v, const char *what, const char *got, const char *want)
 {
