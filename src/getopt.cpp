@@ -12,7 +12,9 @@ int optpos = 1;
 char *optarg = nullptr;
 int optopt = 0;
 
-static void report(char *const argv[], const char *text, int c)
+namespace {
+
+void report(char *const argv[], const char *text, int c)
 {
 	if (!opterr)
 		return;
@@ -24,6 +26,8 @@ static void report(char *const argv[], const char *text, int c)
 	write_stderr_text(text, std::strlen(text));
 	write_stderr_text(tail, sizeof tail);
 }
+
+} // namespace
 
 int getopt(int argc, char *const argv[], const char *optstring)
 {

@@ -24,12 +24,6 @@ using pistfit::optarg;
 using pistfit::read_value;
 using pistfit::value_text_size;
 
-// Held in inches, whatever unit they were given in; 0 means not given.
-static double piston;
-static double bore;
-static double clearance;
-static double mm_per_inch;
-
 #ifdef _WIN32
 // Arguments reach the program as typed: the runtime expands no wildcards.
 extern "C" {
@@ -37,12 +31,20 @@ int _dowildcard = 0;
 }
 #endif
 
-static void put_error(const char *text)
+namespace {
+
+// Held in inches, whatever unit they were given in; 0 means not given.
+double piston;
+double bore;
+double clearance;
+double mm_per_inch;
+
+void put_error(const char *text)
 {
 	pistfit::write_stderr_bytes(text, std::strlen(text));
 }
 
-[[noreturn]] static void usage(const char *progname)
+[[noreturn]] void usage(const char *progname)
 {
 	std::fprintf(stderr, "Usage: %s", progname);
 	std::fputs(" -{i|m}p -{i|m}c -{i|m}b\n", stderr);
@@ -51,7 +53,7 @@ static void put_error(const char *text)
 
 // Ends the run the way the DOS runtime reported a math fault, through the
 // normal exit so that a report line already written is not lost.
-[[noreturn]] static void fp_fault(int number, const char *condition)
+[[noreturn]] void fp_fault(int number, const char *condition)
 {
 	char code[2] = {static_cast<char>('0' + number / 10),
 	                static_cast<char>('0' + number % 10)};
@@ -66,7 +68,7 @@ static void put_error(const char *text)
 
 // Faults are found from the results, not from the floating-point flags,
 // which optimisers may fold away or move across the tests.
-static double checked(double result, double x, double y)
+double checked(double result, double x, double y)
 {
 	if (std::isnan(result))
 		fp_fault(1, "invalid\r\n");
@@ -77,7 +79,7 @@ static double checked(double result, double x, double y)
 
 // The base name of the program file without its extension, at most 8
 // characters, whether the path uses backslashes or slashes.
-static void short_name(char name[9], const char *path)
+void short_name(char name[9], const char *path)
 {
 	name[0] = '\0';
 	if (path == nullptr)
@@ -96,7 +98,7 @@ static void short_name(char name[9], const char *path)
 	name[length] = '\0';
 }
 
-static double read_dimension(const char *text, char metric)
+double read_dimension(const char *text, char metric)
 {
 	double value = read_value(text);
 	if (metric)
@@ -106,7 +108,7 @@ static double read_dimension(const char *text, char metric)
 
 // Writes both report lines and returns 0, or 1 when they could not be
 // written: a lost report must not pass for a successful run.
-static int report(void)
+int report(void)
 {
 	char p[value_text_size];
 	char b[value_text_size];
@@ -138,6 +140,8 @@ static int report(void)
 	             std::strerror(failed_errno));
 	return 1;
 }
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
