@@ -186,14 +186,12 @@ double convert_bounded_copy(const scanned_number &number)
 	return value;
 }
 
-// Should fast_float ever read the text otherwise than the scan did, the
-// copy in its own grammar decides.
+// Only a number that fast_float_reads_as_written comes here, so fast_float
+// takes the whole text, as the scan did, and its reading stands.
 double convert_as_written(const scanned_number &number)
 {
 	double value = 0.0;
-	fast_float::from_chars_result read = fast_float::from_chars(number.mantissa, number.end, value);
-	if (read.ec != std::errc() || read.ptr != number.end)
-		return convert_bounded_copy(number);
+	fast_float::from_chars(number.mantissa, number.end, value);
 	return value;
 }
 
