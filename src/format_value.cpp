@@ -82,15 +82,11 @@ void round_to_sixteen_digits(double magnitude, decimal_form &form)
 	std::from_chars(exponent_text + (*exponent_text == '+'), end, form.first_digit_exponent);
 
 	if (halfway) {
+		// No double ties at sixteen 9s: 99999999999999995 / 5 exceeds 2^53 and is no multiple of 5.
 		int i = significant_digits_shown - 1;
-		for (; i >= 0 && form.digit[i] == '9'; i--)
+		for (; form.digit[i] == '9'; i--)
 			form.digit[i] = '0';
-		if (i >= 0) {
-			form.digit[i]++;
-		} else {
-			form.digit[0] = '1';
-			form.first_digit_exponent++;
-		}
+		form.digit[i]++;
 	}
 }
 

@@ -79,7 +79,8 @@ const FormatCase kFourDecimalCases[] = {
 };
 
 // The first step, to 16 significant digits: nothing beyond them shows, and
-// a value exactly halfway rounds away from zero, not to even.
+// a value exactly halfway rounds away from zero, not to even, its carry
+// running through as many as fifteen 9s.
 const FormatCase kSixteenDigitCases[] = {
 	{1e23, "99999999999999990000000.0000"},
 	{1e16, "10000000000000000.0000"},
@@ -89,6 +90,8 @@ const FormatCase kSixteenDigitCases[] = {
 	{1000000000000000.5, "1000000000000001.0000"},
 	{-1000000000000000.5, "-1000000000000001.0000"},
 	{1000000000000002.5, "1000000000000003.0000"},
+	{1099999999999999.5, "1100000000000000.0000"},
+	{-1099999999999999.5, "-1100000000000000.0000"},
 	{123456789012.03125, "123456789012.0313"},
 	{-123456789012.03125, "-123456789012.0313"},
 	{999999999999999.25, "999999999999999.3000"},
