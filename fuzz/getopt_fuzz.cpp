@@ -55,11 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 	argv.push_back(nullptr);
 	const int argc = static_cast<int>(texts.size());
 
+	pistfit::reset_getopt();
 	pistfit::opterr = opterr;
-	pistfit::optind = 1;
-	pistfit::optpos = 1;
-	pistfit::optarg = nullptr;
-	pistfit::optopt = 0;
 
 	// The messages go nowhere; the fuzzer's own reports still reach stderr.
 	int saved = dup(2);

@@ -86,4 +86,13 @@ int getopt(int argc, char *const argv[], const char *optstring)
 	return c;
 }
 
+void reset_getopt()
+{
+	opterr = 1;
+	optind = 1;
+	optpos = 1;
+	optarg = nullptr;
+	optopt = 0;
+}
+
 } // namespace pistfit

@@ -114,13 +114,13 @@ const Case kCases[] = {
 
 char sentinel[] = "before";
 
-void reset_scanner(int opterr)
+// The scanner as a run starts it, but with the given opterr and with
+// optarg holding a sentinel, so that a call which leaves optarg alone shows.
+void start_scan(int opterr)
 {
+	pistfit::reset_getopt();
 	pistfit::opterr = opterr;
-	pistfit::optind = 1;
-	pistfit::optpos = 1;
 	pistfit::optarg = sentinel;
-	pistfit::optopt = 0;
 }
 
 std::vector<char *> make_argv(const char *prog, const std::vector<const char *> &args,
@@ -146,7 +146,7 @@ TEST_P(GetoptTable, ReturnsStateAndMessages)
 	const int argc = static_cast<int>(argv.size()) - 1;
 	const std::vector<std::string> before = storage;
 
-	reset_scanner(opterr);
+	start_scan(opterr);
 	StderrCapture capture;
 	for (std::size_t i = 0; i < c.steps.size(); i++) {
 		const Step &s = c.steps[i];
@@ -178,7 +178,7 @@ TEST(Getopt, LooksUpTheFirstOccurrenceOfALetter)
 {
 	std::vector<std::string> storage;
 	std::vector<char *> argv = make_argv(kProg, {"-a", "x"}, storage);
-	reset_scanner(1);
+	start_scan(1);
 	EXPECT_EQ(getopt(3, argv.data(), "ab:a:"), 'a');
 	EXPECT_EQ(pistfit::optarg, nullptr);
 	EXPECT_EQ(pistfit::optind, 2);
@@ -188,7 +188,7 @@ TEST(Getopt, ReturnsAHighByteLetterAsNegative)
 {
 	std::vector<std::string> storage;
 	std::vector<char *> argv = make_argv(kProg, {"-\xe9"}, storage);
-	reset_scanner(1);
+	start_scan(1);
 	EXPECT_EQ(getopt(2, argv.data(), "\xe9"), -23);
 	EXPECT_EQ(pistfit::optopt, -23);
 }
@@ -198,10 +198,42 @@ TEST(Getopt, WritesElementZeroWhole)
 	std::string prog(1000, 'p');
 	std::vector<std::string> storage;
 	std::vector<char *> argv = make_argv(prog.c_str(), {"-z"}, storage);
-	reset_scanner(1);
+	start_scan(1);
 	StderrCapture capture;
 	EXPECT_EQ(getopt(2, argv.data(), "c:p:b:mi"), '?');
 	EXPECT_EQ(capture.text(), prog + ": unknown option, -z\n");
+}
+
+// Wherever a scan stopped, the reset puts every variable back as a run
+// starts, and a new argument vector is then scanned from its beginning.
+TEST(Getopt, ResetStartsANewScan)
+{
+	const std::vector<std::vector<const char *>> scanned = {
+		{"-mi"}, {"-p", "3"}, {"-p3"}, {"--", "-m"}, {"-x"}, {"-p"}, {"3.5"},
+	};
+	for (const std::vector<const char *> &args : scanned) {
+		std::string trace = "after one call on";
+		for (const char *arg : args)
+			trace += std::string(" '") + arg + "'";
+		SCOPED_TRACE(trace);
+		std::vector<std::string> storage;
+		std::vector<char *> argv = make_argv(kProg, args, storage);
+		start_scan(0);
+		getopt(static_cast<int>(argv.size()) - 1, argv.data(), "c:p:b:mi");
+
+		pistfit::reset_getopt();
+		EXPECT_EQ(pistfit::opterr, 1);
+		EXPECT_EQ(pistfit::optind, 1);
+		EXPECT_EQ(pistfit::optpos, 1);
+		EXPECT_EQ(pistfit::optarg, nullptr);
+		EXPECT_EQ(pistfit::optopt, 0);
+
+		std::vector<std::string> next_storage;
+		std::vector<char *> next = make_argv(kProg, {"-c", "1.5"}, next_storage);
+		EXPECT_EQ(getopt(3, next.data(), "c:p:b:mi"), 'c');
+		EXPECT_EQ(pistfit::optarg, next[2]);
+		EXPECT_EQ(pistfit::optind, 3);
+	}
 }
 
 } // namespace
