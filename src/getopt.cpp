@@ -14,7 +14,7 @@ int optopt = 0;
 
 namespace {
 
-void report(char *const argv[], const char *text, int c)
+void write_error(char *const argv[], const char *text, int c)
 {
 	if (!opterr)
 		return;
@@ -49,7 +49,7 @@ int getopt(int argc, char *const argv[], const char *optstring)
 
 	const char *spec = c == ':' ? nullptr : std::strchr(optstring, c);
 	if (spec == nullptr) {
-		report(argv, ": unknown option, -", c);
+		write_error(argv, ": unknown option, -", c);
 		optpos++;
 		if (a[optpos] == '\0') {
 			optind++;
@@ -72,7 +72,7 @@ int getopt(int argc, char *const argv[], const char *optstring)
 			optpos = 1;
 			return c;
 		}
-		report(argv, ": argument missing for -", c);
+		write_error(argv, ": argument missing for -", c);
 		optpos = 1;
 		return '?';
 	}
