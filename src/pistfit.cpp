@@ -39,11 +39,6 @@ double bore;
 double clearance;
 double mm_per_inch;
 
-void put_error(const char *text)
-{
-	pistfit::write_stderr_bytes(text, std::strlen(text));
-}
-
 [[noreturn]] void usage(const char *progname)
 {
 	std::fprintf(stderr, "Usage: %s", progname);
@@ -53,17 +48,10 @@ void put_error(const char *text)
 
 // Ends the run the way the DOS runtime reported a math fault, through the
 // normal exit so that a report line already written is not lost.
-[[noreturn]] void fp_fault(int number, const char *condition)
+[[noreturn]] void fp_fault(const char *message, int status)
 {
-	char code[2] = {static_cast<char>('0' + number / 10),
-	                static_cast<char>('0' + number % 10)};
-	put_error("\r\n");
-	put_error("run-time error ");
-	put_error("M61");
-	pistfit::write_stderr_bytes(code, sizeof code);
-	put_error(": MATH\r\n- floating-point error: ");
-	put_error(condition);
-	std::exit(128 + number);
+	pistfit::write_stderr_bytes(message, std::strlen(message));
+	std::exit(status);
 }
 
 // Faults are found from the results, not from the floating-point flags,
@@ -71,9 +59,9 @@ void put_error(const char *text)
 double checked(double result, double x, double y)
 {
 	if (std::isnan(result))
-		fp_fault(1, "invalid\r\n");
+		fp_fault("\r\nrun-time error M6101: MATH\r\n- floating-point error: invalid\r\n", 129);
 	if (std::isinf(result) && !std::isinf(x) && !std::isinf(y))
-		fp_fault(4, "overflow\r\n");
+		fp_fault("\r\nrun-time error M6104: MATH\r\n- floating-point error: overflow\r\n", 132);
 	return result;
 }
 
