@@ -94,9 +94,27 @@ double read_dimension(const char *text, char metric)
 	return value;
 }
 
+// Computes the dimension not given from the two that are, and returns 0;
+// or, when the values given fit none of the three cases, says so and
+// returns 1.
+int solve()
+{
+	if (bore == 0 && piston > 0 && clearance > 0) {
+		bore = checked(piston + clearance, piston, clearance);
+	} else if (clearance == 0 && bore > 0 && piston > 0) {
+		clearance = checked(bore - piston, bore, piston);
+	} else if (piston == 0 && bore > 0 && clearance > 0) {
+		piston = checked(bore - clearance, bore, clearance);
+	} else {
+		std::fputs("Error: Enter any 2 of the 3 dimensions!\n", stderr);
+		return 1;
+	}
+	return 0;
+}
+
 // Writes both report lines and returns 0, or 1 when they could not be
 // written: a lost report must not pass for a successful run.
-int report(void)
+int write_report()
 {
 	char p[value_text_size];
 	char b[value_text_size];
@@ -167,15 +185,7 @@ int main(int argc, char *argv[])
 	if (argc <= 1)
 		usage(progname);
 
-	if (bore == 0 && piston > 0 && clearance > 0) {
-		bore = checked(piston + clearance, piston, clearance);
-	} else if (clearance == 0 && bore > 0 && piston > 0) {
-		clearance = checked(bore - piston, bore, piston);
-	} else if (piston == 0 && bore > 0 && clearance > 0) {
-		piston = checked(bore - clearance, bore, clearance);
-	} else {
-		std::fputs("Error: Enter any 2 of the 3 dimensions!\n", stderr);
+	if (solve() != 0)
 		return 1;
-	}
-	return report();
+	return write_report();
 }
