@@ -47,8 +47,8 @@ int getopt(int argc, char *const argv[], const char *optstring)
 	int c = static_cast<signed char>(a[optpos]);
 	optopt = c;
 
-	const char *spec = c == ':' ? nullptr : std::strchr(optstring, c);
-	if (spec == nullptr) {
+	const char *entry = c == ':' ? nullptr : std::strchr(optstring, c);
+	if (entry == nullptr) {
 		write_error(argv, ": unknown option, -", c);
 		optpos++;
 		if (a[optpos] == '\0') {
@@ -58,7 +58,7 @@ int getopt(int argc, char *const argv[], const char *optstring)
 		return '?';
 	}
 
-	if (spec[1] == ':') {
+	if (entry[1] == ':') {
 		if (a[optpos + 1] != '\0') {
 			optarg = &a[optpos + 1];
 			optind++;
