@@ -138,14 +138,17 @@ run_ctest build/test-sanitize
 echo "=== fuzzing"
 configure build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS_RELEASE="-O1 -g" \
 	-DPISTFIT_TESTS=OFF -DPISTFIT_FUZZ=ON
-for run in read_value:500000 format_value:300000 getopt:200000; do
+for run in read_value:500000 format_value:300000 getopt:200000 program:300000; do
 	target=${run%%:*}
 	runs=${run##*:}
+	# The whole program's seeds are made from the end-to-end table.
+	seeds=$PWD/fuzz/corpus/$target
+	[ "$target" != program ] || seeds=$PWD/build/fuzz/fuzz/corpus/program
 	scratch=$(mktemp -d)
 	log=$(mktemp)
 	# New inputs go to the scratch folder; the committed seeds stay as they are.
 	if ! (cd "$scratch" && "$OLDPWD/build/fuzz/fuzz/${target}_fuzz" -runs="$runs" \
-		-max_len=4096 -print_final_stats=1 . "$OLDPWD/fuzz/corpus/$target") >"$log" 2>&1; then
+		-max_len=4096 -print_final_stats=1 . "$seeds") >"$log" 2>&1; then
 		tail -n 60 "$log"
 		echo "run_all: fuzz target $target failed" >&2
 		exit 1
