@@ -25,14 +25,15 @@ inline void PrintTo(const RunCase &c, std::ostream *os)
 		*os << " '" << arg << "'";
 }
 
-inline std::string report(const char *p, const char *b, const char *c,
-                          const char *p_mm, const char *b_mm, const char *c_mm)
+// The two lines a successful run writes, from the values as they are
+// printed: piston, bore and clearance in inches, then in millimetres.
+inline std::string report_lines(const char *p, const char *b, const char *c,
+                                const char *p_mm, const char *b_mm, const char *c_mm)
 {
 	return std::string("Piston: ") + p + " in., Bore: " + b + " in., Clearance: " + c +
 	       " in.\n       (" + p_mm + " mm)      (" + b_mm + " mm)\t        (" + c_mm +
 	       " mm)\n";
 }
-
 
 inline std::string unknown_option(const std::string &argv0, const std::string &letter)
 {
@@ -84,15 +85,15 @@ inline const std::vector<RunCase> &run_cases()
 		{"BoreFromPistonAndClearance", {"-p", "3", "-c", "0.003"},
 		 kBoreReport, "", 0},
 		{"ClearanceFromBoreAndPiston", {"-b", "4", "-p", "3.996"},
-		 report("3.9960", "4.0000", "0.0040", "101.4984", "101.6000", "0.1016"), "", 0},
+		 report_lines("3.9960", "4.0000", "0.0040", "101.4984", "101.6000", "0.1016"), "", 0},
 		{"PistonFromMillimetres", {"-m", "-b", "76.2", "-c", "0.05"},
 		 kPistonReport, "", 0},
 		{"UnitChangesBetweenValues", {"-c", "0.004", "-m", "-b", "88.9"},
-		 report("3.4960", "3.5000", "0.0040", "88.7984", "88.9000", "0.1016"), "", 0},
+		 report_lines("3.4960", "3.5000", "0.0040", "88.7984", "88.9000", "0.1016"), "", 0},
 		{"NegativeClearance", {"-b", "3", "-p", "3.01"},
-		 report("3.0100", "3.0000", "-0.0100", "76.4540", "76.2000", "-0.2540"), "", 0},
+		 report_lines("3.0100", "3.0000", "-0.0100", "76.4540", "76.2000", "-0.2540"), "", 0},
 		{"HalvesRoundAwayFromZero", {"-p", "3", "-c", "0.03125"},
-		 report("3.0000", "3.0313", "0.0313", "76.2000", "76.9937", "0.7938"), "", 0},
+		 report_lines("3.0000", "3.0313", "0.0313", "76.2000", "76.9937", "0.7938"), "", 0},
 
 		// How the options are taken.
 		{"GroupedOptionsAndAttachedValues", {"-mb76.2", "-c0.05"},
@@ -104,7 +105,7 @@ inline const std::vector<RunCase> &run_cases()
 		{"UnitAfterLastValueChangesNothing", {"-p", "3", "-c", "0.003", "-m"},
 		 kBoreReport, "", 0},
 		{"UnitTextInValueIsIgnored", {"-p", "76.2mm", "-c", "0.003"},
-		 report("76.2000", "76.2030", "0.0030", "1935.4800", "1935.5562", "0.0762"), "", 0},
+		 report_lines("76.2000", "76.2030", "0.0030", "1935.4800", "1935.5562", "0.0762"), "", 0},
 		{"ZeroCountsAsNotGiven", {"-p", "3", "-c", "0.003", "-b", "0"},
 		 kBoreReport, "", 0},
 		{"NegativeZeroAndWordsCountAsNotGiven", {"-b", "inf", "-p", "3", "-c", "0.003", "-b", "-0"},
@@ -112,13 +113,13 @@ inline const std::vector<RunCase> &run_cases()
 		{"ArgumentsAfterOptionsAreIgnored", {"-p", "3", "-c", "0.003", "extra", "-x"},
 		 kBoreReport, "", 0},
 		{"BoreEqualToPiston", {"-b", "3", "-p", "3"},
-		 report("3.0000", "3.0000", "0.0000", "76.2000", "76.2000", "0.0000"), "", 0},
+		 report_lines("3.0000", "3.0000", "0.0000", "76.2000", "76.2000", "0.0000"), "", 0},
 		{"TinyNegativeClearance", {"-b", "1.00001", "-p", "1.00002"},
-		 report("1.0000", "1.0000", "-0.0000", "25.4005", "25.4003", "-0.0003"), "", 0},
+		 report_lines("1.0000", "1.0000", "-0.0000", "25.4005", "25.4003", "-0.0003"), "", 0},
 		{"InfiniteValueIsNoFault", {"-p", "1e400", "-c", "0.003"},
-		 report("1.#INF", "1.#INF", "0.0030", "1.#INF", "1.#INF", "0.0762"), "", 0},
+		 report_lines("1.#INF", "1.#INF", "0.0030", "1.#INF", "1.#INF", "0.0762"), "", 0},
 		{"InfinitePistonGivesNegativeInfinity", {"-b", "3", "-p", "1e400"},
-		 report("1.#INF", "3.0000", "-1.#INF", "1.#INF", "76.2000", "-1.#INF"), "", 0},
+		 report_lines("1.#INF", "3.0000", "-1.#INF", "1.#INF", "76.2000", "-1.#INF"), "", 0},
 
 		// Usage errors: the scanner's message where it has one, then the usage line.
 		{"NoArguments", {}, "", kUsage, 1},

@@ -144,7 +144,7 @@ TEST_F(LargeInput, LongMantissasAndExponents)
 	const std::string piston = "3" + std::string(99999, '0') + "e-" + std::string(35, '0') + "99999";
 	const std::string clearance = "0." + std::string(99997, '0') + "3D+" + std::string(35, '0') + "99995";
 	Result r = run_on(target, kArgv0, {"-p", piston, "-m", "-c", clearance, "-i"});
-	EXPECT_EQ(r.out, report("3.0000", "3.0001", "0.0001", "76.2000", "76.2030", "0.0030"));
+	EXPECT_EQ(r.out, report_lines("3.0000", "3.0001", "0.0001", "76.2000", "76.2030", "0.0030"));
 	EXPECT_EQ(r.status, 0);
 
 	r = run_on(target, kArgv0, {"-p", "1e" + std::string(40, '9'), "-c", "1e-" + std::string(40, '9')});
@@ -152,7 +152,7 @@ TEST_F(LargeInput, LongMantissasAndExponents)
 	EXPECT_EQ(r.status, 1);
 
 	r = run_on(target, kArgv0, {"-p", "1d" + std::string(40, '9'), "-c", "1"});
-	EXPECT_EQ(r.out, report("1.#INF", "1.#INF", "1.0000", "1.#INF", "1.#INF", "25.4000"));
+	EXPECT_EQ(r.out, report_lines("1.#INF", "1.#INF", "1.0000", "1.#INF", "1.#INF", "25.4000"));
 	EXPECT_EQ(r.status, 0);
 }
 
