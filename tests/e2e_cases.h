@@ -94,6 +94,10 @@ inline const std::vector<RunCase> &run_cases()
 		 report_lines("3.0100", "3.0000", "-0.0100", "76.4540", "76.2000", "-0.2540"), "", 0},
 		{"HalvesRoundAwayFromZero", {"-p", "3", "-c", "0.03125"},
 		 report_lines("3.0000", "3.0313", "0.0313", "76.2000", "76.9937", "0.7938"), "", 0},
+		// Millimetres are divided by 25.4, not multiplied by its reciprocal,
+		// which here would come back as 0.0004 mm.
+		{"MillimetresComeBackAsGiven", {"-m", "-p", "76.2", "-c", "0.00045"},
+		 report_lines("3.0000", "3.0000", "0.0000", "76.2000", "76.2005", "0.0005"), "", 0},
 
 		// How the options are taken.
 		{"GroupedOptionsAndAttachedValues", {"-mb76.2", "-c0.05"},
