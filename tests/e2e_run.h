@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -26,8 +25,7 @@ enum class Stdout { capture, dev_full, closed, broken_pipe };
 struct RunSetup {
 	Stdout out = Stdout::capture;
 	bool close_stderr = false;
-	std::vector<std::string> wrapper; // a program that runs ours, and its options
-	std::string cwd;                  // where it runs, when not here
+	std::string cwd; // where it runs, when not here
 };
 
 struct Result {
@@ -74,10 +72,9 @@ inline std::string slurp(int fd)
 	return s;
 }
 
-// Runs the program with exactly the argument vector given, element 0
-// included; an empty vector runs it with no element 0 at all. Under a
-// wrapper, element 0 is the program's path and argv[0] is not passed.
-inline Result run_program(const std::string &program, const std::vector<std::string> &argv,
+// Runs the file at path with exactly the argument vector given, element 0
+// included; an empty vector runs it with no element 0 at all.
+inline Result run_program(const std::string &path, const std::vector<std::string> &argv,
                           const RunSetup &setup = {})
 {
 	FILE *out = std::tmpfile();
@@ -89,15 +86,10 @@ inline Result run_program(const std::string &program, const std::vector<std::str
 		check(pipe(pipe_fds) == 0, "pipe");
 		check(close(pipe_fds[0]) == 0, "close");
 	}
-	std::vector<std::string> full = setup.wrapper;
-	if (!full.empty())
-		full.push_back(program);
-	full.insert(full.end(), argv.begin() + (full.empty() || argv.empty() ? 0 : 1), argv.end());
 	std::vector<char *> args;
-	for (const std::string &a : full)
+	for (const std::string &a : argv)
 		args.push_back(const_cast<char *>(a.c_str()));
 	args.push_back(nullptr);
-	const char *path = setup.wrapper.empty() ? program.c_str() : setup.wrapper[0].c_str();
 
 	pid_t pid = fork();
 	check(pid >= 0, "fork");
@@ -126,8 +118,8 @@ inline Result run_program(const std::string &program, const std::vector<std::str
 			child_check(close(2) == 0, "close standard error");
 		else
 			child_check(dup2(fileno(err), 2) == 2, "dup2 standard error");
-		execve(path, args.data(), environ);
-		child_check(false, path);
+		execve(path.c_str(), args.data(), environ);
+		child_check(false, path.c_str());
 	}
 	if (pipe_fds[1] >= 0)
 		check(close(pipe_fds[1]) == 0, "close");
@@ -187,7 +179,9 @@ enum class Kind { native, qemu, wine };
 struct Target {
 	Kind kind = Kind::native;
 	std::string program;
-	std::string emulator; // qemu-<arch> or wine64; empty for native
+	std::string emulator;         // qemu-<arch> or wine64; empty for native
+	std::string dynamic_program;  // the same program linked dynamically, for valgrind; may be empty
+	bool sanitized = false;       // built with AddressSanitizer and UndefinedBehaviorSanitizer
 };
 
 // The file's path as a Windows program under Wine sees it.
@@ -225,28 +219,45 @@ inline std::string line_ends(const Target &target, const std::string &text)
 	return target.kind == Kind::wine ? crlf(text) : text;
 }
 
-// Runs program (the target's own, or a copy of it) with element 0 set to
-// argv0 where the target lets the caller choose it.
-inline Result run_on(const Target &target, const std::string &program, const std::string &argv0,
-                     const std::vector<std::string> &args, RunSetup setup = {})
+// The file to start and the whole argument vector it is given.
+struct Command {
+	std::string path;
+	std::vector<std::string> argv;
+};
+
+// The command that runs program (the target's own, or a copy of it) with
+// args behind element 0, and element 0 set to argv0 where the target lets
+// the caller choose it.
+inline Command command_on(const Target &target, const std::string &program,
+                          const std::string &argv0, const std::vector<std::string> &args)
 {
+	Command command;
 	switch (target.kind) {
 	case Kind::native:
+		command = {program, {argv0}};
 		break;
 	case Kind::qemu:
-		setup.wrapper = {target.emulator, "-0", argv0};
+		command = {target.emulator, {target.emulator, "-0", argv0, program}};
 		break;
 	case Kind::wine:
-		setup.wrapper = {target.emulator};
+		command = {target.emulator, {target.emulator, program}};
 		break;
 	}
-	return run_program(program, with_argv0(argv0, args), setup);
+	command.argv.insert(command.argv.end(), args.begin(), args.end());
+	return command;
+}
+
+inline Result run_on(const Target &target, const std::string &program, const std::string &argv0,
+                     const std::vector<std::string> &args, const RunSetup &setup = {})
+{
+	const Command command = command_on(target, program, argv0, args);
+	return run_program(command.path, command.argv, setup);
 }
 
 inline Result run_on(const Target &target, const std::string &argv0,
-                     const std::vector<std::string> &args, RunSetup setup = {})
+                     const std::vector<std::string> &args, const RunSetup &setup = {})
 {
-	return run_on(target, target.program, argv0, args, std::move(setup));
+	return run_on(target, target.program, argv0, args, setup);
 }
 
 } // namespace e2e

@@ -100,22 +100,31 @@ TEST(Memcheck, SuccessUsageAndFaultPathsAreClean)
 			FAIL() << "valgrind is needed and missing";
 		GTEST_SKIP() << "valgrind is missing";
 	}
-	RunSetup setup;
-	setup.wrapper = {valgrind, "-q", "--error-exitcode=99", "--leak-check=full",
-	                 "--errors-for-leak-kinds=definite"};
-	const std::string program = PISTFIT_DYNAMIC_PATH;
-	Result r = run_program(program, with_argv0("pistfit", {"-m", "-b", "76.2", "-c", "0.05"}), setup);
+	// Valgrind gives the program the path it is started by as element 0,
+	// so the test chooses element 0 by the name of a copy of the program.
+	char scratch[] = "/tmp/pistfit-memcheck-XXXXXX";
+	check(mkdtemp(scratch) != nullptr, "mkdtemp");
+	const std::string program = std::string(scratch) + "/pistfit";
+	check(std::system(("cp '" PISTFIT_DYNAMIC_PATH "' '" + program + "'").c_str()) == 0, "cp");
+	auto run_memcheck = [&](const std::vector<std::string> &args) {
+		std::vector<std::string> argv = {valgrind, "-q", "--error-exitcode=99", "--leak-check=full",
+		                                 "--errors-for-leak-kinds=definite", program};
+		argv.insert(argv.end(), args.begin(), args.end());
+		return run_program(valgrind, argv);
+	};
+	Result r = run_memcheck({"-m", "-b", "76.2", "-c", "0.05"});
 	EXPECT_EQ(r.out, kPistonReport);
 	EXPECT_EQ(r.err, "");
 	EXPECT_EQ(r.status, 0);
 
-	r = run_program(program, with_argv0("pistfit", {"-p", "3", "-c"}), setup);
-	EXPECT_EQ(r.err, argument_missing(program, "c") + usage_line("pistfit_"));
+	r = run_memcheck({"-p", "3", "-c"});
+	EXPECT_EQ(r.err, argument_missing(program, "c") + usage_line("pistfit"));
 	EXPECT_EQ(r.status, 1);
 
-	r = run_program(program, with_argv0("pistfit", {"-p", "1e307", "-c", "1"}), setup);
+	r = run_memcheck({"-p", "1e307", "-c", "1"});
 	EXPECT_EQ(r.err, kOverflowFault);
 	EXPECT_EQ(r.status, 132);
+	check(std::system(("rm -rf '" + std::string(scratch) + "'").c_str()) == 0, "rm -rf");
 }
 
 } // namespace
