@@ -18,11 +18,18 @@ struct RunCase {
 	int status;
 };
 
+// The run as a command line, each argument quoted, for failure messages.
+inline std::string shown_command(const std::vector<std::string> &args)
+{
+	std::string line = "pistfit";
+	for (const std::string &arg : args)
+		line += " '" + arg + "'";
+	return line;
+}
+
 inline void PrintTo(const RunCase &c, std::ostream *os)
 {
-	*os << c.name << ": pistfit";
-	for (const std::string &arg : c.args)
-		*os << " '" << arg << "'";
+	*os << c.name << ": " << shown_command(c.args);
 }
 
 // The two lines a successful run writes, from the values as they are

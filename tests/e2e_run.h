@@ -164,13 +164,6 @@ inline std::string find_program(const std::string &name)
 	return "";
 }
 
-inline std::vector<std::string> with_argv0(const std::string &argv0, const std::vector<std::string> &args)
-{
-	std::vector<std::string> argv{argv0};
-	argv.insert(argv.end(), args.begin(), args.end());
-	return argv;
-}
-
 // A build of the program and how it is started: directly, under qemu-user
 // (which sets element 0 with -0), or under Wine (which makes element 0 the
 // program file's DOS path, and whose program writes CR LF line ends).

@@ -1,13 +1,24 @@
-// What only this machine's own build is run for: a process without
-// element 0, standard output that fails or is closed, standard error
-// closed, and valgrind's memcheck. The runs that every build shares are in
-// e2e_target_test.cpp.
+// The end-to-end tests against one build of the program, named on the
+// command line: this machine's own, a build for another architecture under
+// qemu-user, or the Windows build under Wine. Every run compares both
+// streams and the exit status byte for byte. A group of tests that needs
+// what only some builds offer says so beside it, and skips itself on the
+// others with the reason.
+//
+//   e2e_tests --target=native|qemu|wine --program=PATH [--emulator=PATH]
+//             [--dynamic-program=PATH] [--sanitized]
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "e2e_cases.h"
 #include "e2e_run.h"
@@ -16,57 +27,242 @@ namespace {
 
 using namespace e2e;
 
-const char *const kProgram = PISTFIT_PATH;
+Target target;
+
 const char *const kArgv0 = "/usr/local/bin/pistfit";
 const std::vector<std::string> kBoreArgs = {"-p", "3", "-c", "0.003"};
 
-Result run(const std::vector<std::string> &argv, const RunSetup &setup = {})
+class OnTarget : public ::testing::Test {
+protected:
+	void SetUp() override
+	{
+		if (target.program.empty())
+			FAIL() << "no --program given";
+		if (access(target.program.c_str(), X_OK) != 0)
+			FAIL() << target.program << " is not an executable file";
+		if (target.kind != Kind::native && access(target.emulator.c_str(), X_OK) != 0)
+			FAIL() << "the emulator '" << target.emulator << "' is needed and missing";
+		if (target.kind == Kind::wine && std::getenv("WINEPREFIX") == nullptr)
+			FAIL() << "WINEPREFIX must name an initialised Wine prefix (tests/run_all.sh makes one)";
+		const std::string reason = reason_to_skip();
+		if (!reason.empty())
+			GTEST_SKIP() << reason;
+	}
+
+	// Why the group's tests cannot run on this build; empty where they can.
+	virtual std::string reason_to_skip() const
+	{
+		return "";
+	}
+
+	// The expected text of a case as this target writes it.
+	static std::string expected(const std::string &text, const std::string &program = target.program)
+	{
+		return line_ends(target, expand(text, element_zero(target, program, kArgv0), "pistfit"));
+	}
+};
+
+// The shared table, on every build.
+class Table : public OnTarget, public ::testing::WithParamInterface<RunCase> {};
+
+TEST_P(Table, GivesExactBytesAndStatus)
 {
-	return run_program(kProgram, argv, setup);
+	const RunCase &c = GetParam();
+	Result r = run_on(target, kArgv0, c.args);
+	EXPECT_EQ(r.out, expected(c.out));
+	EXPECT_EQ(r.err, expected(c.err));
+	EXPECT_EQ(r.status, c.status);
 }
 
-TEST(ArgumentVector, WithoutElementZeroGivesTheUsageLine)
+INSTANTIATE_TEST_SUITE_P(Runs, Table, ::testing::ValuesIn(run_cases()),
+                         [](const ::testing::TestParamInfo<RunCase> &info) {
+	                         return std::string(info.param.name);
+                         });
+
+// Element 0 as a program may be given it, and the name the usage line
+// shows.
+class ShortName : public OnTarget {
+	std::string reason_to_skip() const override
+	{
+		return target.kind == Kind::wine ? "needs element 0 of the caller's choosing" : "";
+	}
+};
+
+TEST_F(ShortName, IsTheBaseNameWithoutExtensionCutToEightCharacters)
 {
-	Result r = run({});
+	const std::string long_path = std::string(490, '.') + std::string(500, '\\') + "PISTFIT.EXE";
+	const std::pair<std::string, std::string> cases[] = {
+		{"D:\\UTIL\\CALC.EXE", "CALC"},
+		{"Z:\\TOOLS\\PISTFIT.EXE", "PISTFIT"},
+		{"/usr/local/bin/pistfit", "pistfit"},
+		{"C:\\DIR.X\\PROG", "PROG"},
+		{"C:/DOS\\sub/pf.com", "pf"},
+		{"PISTFIT.EXE", "PISTFIT"},
+		{"pistfit", "pistfit"},
+		{"./pistfit.sh.bak", "pistfit."},
+		{"LONGFILENAME.EXE", "LONGFILE"},
+		{"ABCDEFGH.EXE", "ABCDEFGH"},
+		{"ABCDEFGHI", "ABCDEFGH"},
+		{".profile", ".profile"},
+		{"name.", "name"},
+		{".", "."},
+		{"C:\\TOOLS\\", ""},
+		{"bin/", ""},
+		{"", ""},
+		{long_path, "PISTFIT"},
+		{std::string(1000, 'x'), "xxxxxxxx"},
+		{std::string(1000, '.'), "........"},
+		{std::string(1000, '\\'), ""},
+	};
+	for (const auto &[argv0, name] : cases) {
+		Result r = run_on(target, argv0, {});
+		EXPECT_EQ(r.err, usage_line(name)) << "element 0: " << argv0;
+		EXPECT_EQ(r.status, 1) << "element 0: " << argv0;
+	}
+}
+
+TEST_F(ShortName, ScannerMessagesShowElementZeroWhole)
+{
+	const std::string argv0 = "C:\\" + std::string(1000, 'P') + ".EXE";
+	Result r = run_on(target, argv0, {"-q"});
+	EXPECT_EQ(r.err, unknown_option(argv0, "q") + usage_line("PPPPPPPP"));
+	EXPECT_EQ(r.status, 1);
+}
+
+// Longer than a Windows command line may be.
+class LargeInput : public OnTarget {
+	std::string reason_to_skip() const override
+	{
+		return target.kind == Kind::wine ? "longer than a Windows command line may be" : "";
+	}
+};
+
+TEST_F(LargeInput, TenThousandArguments)
+{
+	std::vector<std::string> args(9996, "-i");
+	args.insert(args.end(), {"-p", "3", "-c", "0.003"});
+	Result r = run_on(target, kArgv0, args);
+	EXPECT_EQ(r.out, kBoreReport);
+	EXPECT_EQ(r.err, "");
+	EXPECT_EQ(r.status, 0);
+
+	r = run_on(target, kArgv0, std::vector<std::string>(10000, "-x"));
+	EXPECT_EQ(r.err, unknown_option(kArgv0, "x") + usage_line("pistfit"));
+	EXPECT_EQ(r.status, 1);
+}
+
+TEST_F(LargeInput, HundredThousandCharacterArguments)
+{
+	Result r = run_on(target, kArgv0, {"-p3." + std::string(99997, '0'), "-c", "0.003"});
+	EXPECT_EQ(r.out, kBoreReport);
+	EXPECT_EQ(r.status, 0);
+
+	r = run_on(target, kArgv0, {std::string(100000, '-')});
+	EXPECT_EQ(r.err, unknown_option(kArgv0, "-") + usage_line("pistfit"));
+	EXPECT_EQ(r.status, 1);
+
+	r = run_on(target, kArgv0, {std::string(100000, '7')});
+	EXPECT_EQ(r.err, kTwoOfThree);
+	EXPECT_EQ(r.status, 1);
+}
+
+TEST_F(LargeInput, LongMantissasAndExponents)
+{
+	const std::string piston = "3" + std::string(99999, '0') + "e-" + std::string(35, '0') + "99999";
+	const std::string clearance = "0." + std::string(99997, '0') + "3D+" + std::string(35, '0') + "99995";
+	Result r = run_on(target, kArgv0, {"-p", piston, "-m", "-c", clearance, "-i"});
+	EXPECT_EQ(r.out, report_lines("3.0000", "3.0001", "0.0001", "76.2000", "76.2030", "0.0030"));
+	EXPECT_EQ(r.status, 0);
+
+	r = run_on(target, kArgv0, {"-p", "1e" + std::string(40, '9'), "-c", "1e-" + std::string(40, '9')});
+	EXPECT_EQ(r.err, kTwoOfThree);
+	EXPECT_EQ(r.status, 1);
+
+	r = run_on(target, kArgv0, {"-p", "1d" + std::string(40, '9'), "-c", "1"});
+	EXPECT_EQ(r.out, report_lines("1.#INF", "1.#INF", "1.0000", "1.#INF", "1.#INF", "25.4000"));
+	EXPECT_EQ(r.status, 0);
+}
+
+// A process without element 0, which only this machine's own program can
+// be started as: qemu-user and Wine always pass one.
+class ArgumentVector : public OnTarget {
+	std::string reason_to_skip() const override
+	{
+		if (target.kind != Kind::native)
+			return "native only: qemu-user and Wine always pass an element 0";
+		return "";
+	}
+};
+
+TEST_F(ArgumentVector, WithoutElementZeroGivesTheUsageLine)
+{
+	Result r = run_program(target.program, {});
 	EXPECT_EQ(r.out, "");
 	EXPECT_EQ(r.err, usage_line(""));
 	EXPECT_EQ(r.status, 1);
 }
 
-// A report that is lost must never end with status 0.
-TEST(LostReport, FullDeviceIsReported)
+// A run whose report cannot reach standard output, and how it must end:
+// never with status 0.
+struct LostReportCase {
+	const char *name;
+	Stdout out;
+	std::vector<std::string> args; // behind element 0
+	std::string err;
+	int status;
+	int or_killed_by; // a signal that may end the run instead, or 0
+};
+
+void PrintTo(const LostReportCase &c, std::ostream *os)
 {
-	Result r = run(with_argv0(kArgv0, kBoreArgs), stdout_to(Stdout::dev_full));
-	EXPECT_EQ(r.err, "Error: The report could not be written: No space left on device\n");
-	EXPECT_EQ(r.status, 1);
+	*os << c.name << ": " << shown_command(c.args);
 }
 
-TEST(LostReport, ClosedStandardOutputIsReported)
-{
-	Result r = run(with_argv0(kArgv0, kBoreArgs), stdout_to(Stdout::closed));
-	EXPECT_EQ(r.err, "Error: The report could not be written: Bad file descriptor\n");
-	EXPECT_EQ(r.status, 1);
-}
+const LostReportCase kLostReports[] = {
+	{"FullDevice", Stdout::dev_full, kBoreArgs,
+	 "Error: The report could not be written: No space left on device\n", 1, 0},
+	{"ClosedStandardOutput", Stdout::closed, kBoreArgs,
+	 "Error: The report could not be written: Bad file descriptor\n", 1, 0},
+	{"BrokenPipe", Stdout::broken_pipe, kBoreArgs,
+	 "Error: The report could not be written: Broken pipe\n", 1, SIGPIPE},
+	{"FaultAfterFirstLineKeepsItsStatus", Stdout::dev_full, {"-p", "1e307", "-c", "1"},
+	 kOverflowFault, 132, 0},
+};
 
-TEST(LostReport, BrokenPipeNeverPassesForSuccess)
-{
-	Result r = run(with_argv0(kArgv0, kBoreArgs), stdout_to(Stdout::broken_pipe));
-	if (r.signal != 0) {
-		EXPECT_EQ(r.signal, SIGPIPE);
-	} else {
-		EXPECT_EQ(r.status, 1);
-		EXPECT_EQ(r.err, "Error: The report could not be written: Broken pipe\n");
+class LostReport : public OnTarget, public ::testing::WithParamInterface<LostReportCase> {
+	std::string reason_to_skip() const override
+	{
+		if (target.kind != Kind::native)
+			return "native only: /dev/full, closed and broken standard output";
+		return "";
 	}
-}
+};
 
-TEST(LostReport, FaultAfterFirstLineKeepsItsStatus)
+TEST_P(LostReport, NeverPassesForSuccess)
 {
-	Result r = run(with_argv0(kArgv0, {"-p", "1e307", "-c", "1"}), stdout_to(Stdout::dev_full));
-	EXPECT_EQ(r.err, kOverflowFault);
-	EXPECT_EQ(r.status, 132);
+	const LostReportCase &c = GetParam();
+	Result r = run_on(target, kArgv0, c.args, stdout_to(c.out));
+	if (c.or_killed_by != 0 && r.signal != 0) {
+		EXPECT_EQ(r.signal, c.or_killed_by);
+		return;
+	}
+	EXPECT_EQ(r.err, c.err);
+	EXPECT_EQ(r.status, c.status);
 }
 
-TEST(ClosedStderr, FailuresStillEndWithTheirStatus)
+INSTANTIATE_TEST_SUITE_P(Lost, LostReport, ::testing::ValuesIn(kLostReports),
+                         [](const ::testing::TestParamInfo<LostReportCase> &info) {
+	                         return std::string(info.param.name);
+                         });
+
+class ClosedStderr : public OnTarget {
+	std::string reason_to_skip() const override
+	{
+		return target.kind != Kind::native ? "native only: closed standard error" : "";
+	}
+};
+
+TEST_F(ClosedStderr, FailuresStillEndWithTheirStatus)
 {
 	const std::pair<std::vector<std::string>, int> cases[] = {
 		{{}, 1},
@@ -78,23 +274,74 @@ TEST(ClosedStderr, FailuresStillEndWithTheirStatus)
 	RunSetup setup;
 	setup.close_stderr = true;
 	for (const auto &[args, status] : cases) {
-		Result r = run(with_argv0(kArgv0, args), setup);
-		EXPECT_EQ(r.signal, 0);
-		EXPECT_EQ(r.status, status);
-		EXPECT_EQ(r.out, "");
+		Result r = run_on(target, kArgv0, args, setup);
+		EXPECT_EQ(r.signal, 0) << shown_command(args);
+		EXPECT_EQ(r.status, status) << shown_command(args);
+		EXPECT_EQ(r.out, "") << shown_command(args);
 	}
-	Result r = run(with_argv0(kArgv0, kBoreArgs), setup);
+	Result r = run_on(target, kArgv0, kBoreArgs, setup);
 	EXPECT_EQ(r.out, kBoreReport);
 	EXPECT_EQ(r.status, 0);
 }
 
-// Memory errors show under valgrind's memcheck as status 99.
-TEST(Memcheck, SuccessUsageAndFaultPathsAreClean)
+// A folder of the test's own, removed with everything in it at the end.
+class ScratchFolder {
+public:
+	ScratchFolder()
+	{
+		char dir[] = "/tmp/pistfit-e2e-XXXXXX";
+		check(mkdtemp(dir) != nullptr, "mkdtemp");
+		path_ = dir;
+	}
+	~ScratchFolder()
+	{
+		check(std::system(("rm -rf '" + path_ + "'").c_str()) == 0, "rm -rf");
+	}
+	ScratchFolder(const ScratchFolder &) = delete;
+	ScratchFolder &operator=(const ScratchFolder &) = delete;
+
+	const std::string &path() const
+	{
+		return path_;
+	}
+
+	// Copies program into the folder as name, executable, and returns the
+	// copy's path.
+	std::string copy_of(const std::string &program, const std::string &name) const
+	{
+		const std::string copy = path_ + "/" + name;
+		std::ifstream in(program, std::ios::binary);
+		std::ofstream out(copy, std::ios::binary);
+		out << in.rdbuf();
+		out.close();
+		check(in.good() && out.good(), "copy of the program");
+		check(chmod(copy.c_str(), 0755) == 0, "chmod");
+		return copy;
+	}
+
+private:
+	std::string path_;
+};
+
+// Memory errors show under valgrind's memcheck as status 99. Memcheck
+// cannot follow a statically linked C library, so it runs the same program
+// linked dynamically.
+class Memcheck : public OnTarget {
+	std::string reason_to_skip() const override
+	{
+		if (target.kind != Kind::native)
+			return "native only: valgrind runs this machine's programs";
+		if (target.sanitized)
+			return "a sanitized program does not run under valgrind";
+		if (target.dynamic_program.empty())
+			return "needs the program linked dynamically (--dynamic-program)";
+		return "";
+	}
+};
+
+TEST_F(Memcheck, SuccessUsageAndFaultPathsAreClean)
 {
-#ifdef PISTFIT_SANITIZED
-	GTEST_SKIP() << "a sanitized program does not run under valgrind";
-#endif
-	std::string valgrind = find_program("valgrind");
+	const std::string valgrind = find_program("valgrind");
 	if (valgrind.empty()) {
 		if (std::getenv("CI") != nullptr)
 			FAIL() << "valgrind is needed and missing";
@@ -102,13 +349,11 @@ TEST(Memcheck, SuccessUsageAndFaultPathsAreClean)
 	}
 	// Valgrind gives the program the path it is started by as element 0,
 	// so the test chooses element 0 by the name of a copy of the program.
-	char scratch[] = "/tmp/pistfit-memcheck-XXXXXX";
-	check(mkdtemp(scratch) != nullptr, "mkdtemp");
-	const std::string program = std::string(scratch) + "/pistfit";
-	check(std::system(("cp '" PISTFIT_DYNAMIC_PATH "' '" + program + "'").c_str()) == 0, "cp");
+	ScratchFolder scratch;
+	const std::string argv0 = scratch.copy_of(target.dynamic_program, "pistfit");
 	auto run_memcheck = [&](const std::vector<std::string> &args) {
 		std::vector<std::string> argv = {valgrind, "-q", "--error-exitcode=99", "--leak-check=full",
-		                                 "--errors-for-leak-kinds=definite", program};
+		                                 "--errors-for-leak-kinds=definite", argv0};
 		argv.insert(argv.end(), args.begin(), args.end());
 		return run_program(valgrind, argv);
 	};
@@ -118,13 +363,98 @@ TEST(Memcheck, SuccessUsageAndFaultPathsAreClean)
 	EXPECT_EQ(r.status, 0);
 
 	r = run_memcheck({"-p", "3", "-c"});
-	EXPECT_EQ(r.err, argument_missing(program, "c") + usage_line("pistfit"));
+	EXPECT_EQ(r.err, argument_missing(argv0, "c") + usage_line("pistfit"));
 	EXPECT_EQ(r.status, 1);
 
 	r = run_memcheck({"-p", "1e307", "-c", "1"});
 	EXPECT_EQ(r.err, kOverflowFault);
 	EXPECT_EQ(r.status, 132);
-	check(std::system(("rm -rf '" + std::string(scratch) + "'").c_str()) == 0, "rm -rf");
+}
+
+// The Windows program's own ways, under Wine.
+class Windows : public OnTarget {
+	std::string reason_to_skip() const override
+	{
+		return target.kind != Kind::wine ? "Windows only" : "";
+	}
+};
+
+TEST_F(Windows, UsageLineShowsTheShortNameAsItStands)
+{
+	ScratchFolder scratch;
+	const std::string exe = scratch.copy_of(target.program, "PISTFIT.EXE");
+	Result r = run_on(target, exe, kArgv0, {});
+	EXPECT_EQ(r.err, crlf(usage_line("PISTFIT")));
+	EXPECT_EQ(r.status, 1);
+
+	r = run_on(target, exe, kArgv0, {"-m", "-q"});
+	EXPECT_EQ(r.err, crlf(unknown_option(dos_path(exe), "q") + usage_line("PISTFIT")));
+	EXPECT_EQ(r.status, 1);
+}
+
+// With the runtime's wildcard expansion, * and -* would become the names
+// of the files in the folder where the program runs.
+TEST_F(Windows, WildcardsReachTheProgramAsTyped)
+{
+	ScratchFolder scratch;
+	const std::string exe = scratch.copy_of(target.program, "pistfit.exe");
+	for (const char *name : {"-q", "3"}) {
+		std::ofstream file(scratch.path() + "/" + name);
+		check(file.good(), "create a file in the scratch folder");
+	}
+	RunSetup in_scratch;
+	in_scratch.cwd = scratch.path();
+
+	Result r = run_on(target, exe, kArgv0, {"-*"}, in_scratch);
+	EXPECT_EQ(r.err, crlf(unknown_option(dos_path(exe), "*") + usage_line("pistfit")));
+	EXPECT_EQ(r.status, 1);
+	r = run_on(target, exe, kArgv0, {"-c", "0.003", "-p", "*"}, in_scratch);
+	EXPECT_EQ(r.err, crlf(kTwoOfThree));
+	EXPECT_EQ(r.status, 1);
+}
+
+TEST_F(Windows, QuotedArgumentsStayWhole)
+{
+	Result r = run_on(target, kArgv0, {"-p", "3 in", "-c", "0.003"});
+	EXPECT_EQ(r.out, crlf(kBoreReport));
+	EXPECT_EQ(r.status, 0);
+
+	r = run_on(target, kArgv0, {"-\""});
+	EXPECT_EQ(r.err, crlf(unknown_option(dos_path(target.program), "\"") + usage_line("pistfit")));
+	EXPECT_EQ(r.status, 1);
+}
+
+bool starts_with(const std::string &s, const std::string &prefix, std::string &rest)
+{
+	if (s.compare(0, prefix.size(), prefix) != 0)
+		return false;
+	rest = s.substr(prefix.size());
+	return true;
 }
 
 } // namespace
+
+int main(int argc, char **argv)
+{
+	::testing::InitGoogleTest(&argc, argv);
+	for (int i = 1; i < argc; i++) {
+		std::string arg = argv[i];
+		std::string value;
+		if (starts_with(arg, "--program=", value)) {
+			target.program = value;
+		} else if (starts_with(arg, "--emulator=", value)) {
+			target.emulator = value;
+		} else if (starts_with(arg, "--dynamic-program=", value)) {
+			target.dynamic_program = value;
+		} else if (arg == "--sanitized") {
+			target.sanitized = true;
+		} else if (starts_with(arg, "--target=", value) &&
+		           (value == "native" || value == "qemu" || value == "wine")) {
+			target.kind = value == "native" ? Kind::native : value == "qemu" ? Kind::qemu : Kind::wine;
+		} else {
+			std::fprintf(stderr, "e2e_tests: unknown argument %s\n", argv[i]);
+			return 2;
+		}
+	}
+	return RUN_ALL_TESTS();
+}
