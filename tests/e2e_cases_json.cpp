@@ -1,6 +1,8 @@
-// Writes the shared end-to-end runs as JSON, for the browser tests: each
-// run's name, arguments, and the exact bytes and status it must give when
-// element 0 is "pistfit".
+// Writes the shared end-to-end runs as JSON to the file named on the command
+// line, for the browser tests: each run's name, arguments, and the exact
+// bytes and status it must give when element 0 is "pistfit".
+//
+//   e2e_cases_json OUTPUT
 #include <cstdio>
 #include <string>
 
@@ -28,8 +30,12 @@ std::string json_string(const std::string &text)
 
 } // namespace
 
-int main()
+int main(int argc, char **argv)
 {
+	if (argc != 2) {
+		std::fputs("usage: e2e_cases_json OUTPUT\n", stderr);
+		return 2;
+	}
 	std::string json = "[\n";
 	const char *separator = "";
 	for (const RunCase &c : run_cases()) {
@@ -43,5 +49,15 @@ int main()
 		separator = ",\n";
 	}
 	json += "\n]\n";
-	return std::fputs(json.c_str(), stdout) == EOF || std::fflush(stdout) == EOF ? 1 : 0;
+	// A file cut short would pass for a shorter table: it is removed.
+	std::FILE *file = std::fopen(argv[1], "wb");
+	bool written = file != nullptr && std::fputs(json.c_str(), file) != EOF;
+	if (file != nullptr && std::fclose(file) != 0)
+		written = false;
+	if (!written) {
+		std::perror(argv[1]);
+		std::remove(argv[1]);
+		return 1;
+	}
+	return 0;
 }

@@ -100,7 +100,7 @@ cmake --build --preset wasm -j "$jobs"
 # The module's digits against std::to_chars and the exact reference.
 cmake --build --preset wasm --target wasm_digits_check
 passed=$((passed + 1))
-build/test-g++-O2/tests/e2e_cases_json >build/wasm/cases.json
+cp build/test-g++-O2/e2e_cases.json build/wasm/cases.json
 # axe-core, at the version the lock file holds, for the accessibility rules.
 npm ci --prefix tests/browser --no-audit --no-fund >/dev/null
 # Debian's python3 has Debian's selenium; the first python3 on PATH may not.
