@@ -41,6 +41,8 @@ need test glob "/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.
 need test command x86_64-w64-mingw32-g++ g++-mingw-w64-x86-64
 need test file /usr/lib/wine/wine64 wine64
 need test file /usr/lib/wine/wineserver wine64
+# Without it about one start in 7,000 fails inside Wine, before the program.
+need test file /usr/lib/wine/wine64-preloader wine64-preloader
 # The manual page, the packages and their checks.
 need test command mandoc mandoc
 need test command col bsdextrautils

@@ -38,6 +38,20 @@ for text in README.md LICENSE pistfit.txt; do
 	[ "$lines" -gt 0 ] && [ "$crlf" = "$lines" ] || fail "$text in the ZIP has $crlf CR LF line ends of $lines"
 done
 
+echo "--- Windows program's protections"
+exe=$windows/pistfit.exe
+characteristics=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n '/^DllCharacteristics/,/^SizeOfStackReserve/p')
+for flag in DYNAMIC_BASE NX_COMPAT HIGH_ENTROPY_VA; do
+	grep -qw "$flag" <<<"$characteristics" || fail "pistfit.exe is not marked $flag"
+done
+# The shipped program is stripped; its link map names what went into it.
+for symbol in __stack_chk_fail __stack_chk_guard; do
+	grep -qE "^ +0x[0-9a-f]+ +$symbol\$" "$windows/pistfit.map" || fail "pistfit.exe has no $symbol: no stack protector"
+done
+grep -rqF -- '-D_FORTIFY_SOURCE=2' "$windows/build.ninja" "$windows/CMakeFiles" 2>/dev/null ||
+	fail "the Windows program is not compiled with fortified calls"
+echo "pistfit.exe: stack protector, fortified calls, DYNAMIC_BASE, NX_COMPAT, HIGH_ENTROPY_VA"
+
 echo "--- manual page"
 # Whether a page that SEE ALSO names is installed, and indexed, depends on
 # the machine, not on this page.
