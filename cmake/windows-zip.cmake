@@ -4,12 +4,12 @@
 find_program(MANDOC mandoc REQUIRED)
 find_program(COL col REQUIRED)
 add_custom_command(OUTPUT pistfit.txt
-  COMMAND sh -c "'${MANDOC}' -T ascii -O width=78 '${PROJECT_SOURCE_DIR}/man/pistfit.1' | '${COL}' -bx | sed 's/$/\r/' > pistfit.txt"
+  COMMAND sh -c "'${MANDOC}' -T ascii -O width=78 '${PROJECT_SOURCE_DIR}/man/pistfit.1' | '${COL}' -bx | sed 's/$/\\r/' > pistfit.txt"
   DEPENDS man/pistfit.1 VERBATIM)
 set(windows_texts ${CMAKE_CURRENT_BINARY_DIR}/pistfit.txt)
 foreach(text README.md LICENSE)
   add_custom_command(OUTPUT ${text}
-    COMMAND sh -c "sed 's/$/\r/' '${PROJECT_SOURCE_DIR}/${text}' > '${text}'"
+    COMMAND sh -c "sed 's/$/\\r/' '${PROJECT_SOURCE_DIR}/${text}' > '${text}'"
     DEPENDS ${PROJECT_SOURCE_DIR}/${text} VERBATIM)
   list(APPEND windows_texts ${CMAKE_CURRENT_BINARY_DIR}/${text})
 endforeach()
