@@ -116,19 +116,10 @@ INSTANTIATE_TEST_SUITE_P(SixteenDigits, FormatValueTable, ::testing::ValuesIn(kS
 TEST(FormatValue, AgreesWithTheExactExpansionOnEveryKindOfTie)
 {
 	std::uint64_t state = 0x243f6a8885a308d3u;
-	const std::uint64_t low = 10000000000000000u;
-	const std::uint64_t high = 100000000000000000u;
 	for (int k = 1; k <= 24; k++) {
-		std::uint64_t power = 1;
-		for (int i = 0; i < k; i++)
-			power *= 5;
-		std::uint64_t first = (low + power - 1) / power;
-		std::uint64_t last = std::min((high - 1) / power, (std::uint64_t{1} << 53) - 1);
+		const auto [first, last] = reference::tie_mantissas(k);
 		for (int i = 0; i < 2000; i++) {
-			std::uint64_t m = first + reference::next_random(state) % (last - first + 1);
-			m |= 1;
-			if (m > last)
-				m -= 2;
+			std::uint64_t m = first + 2 * (reference::next_random(state) % ((last - first) / 2 + 1));
 			double v = std::ldexp(static_cast<double>(m), -k);
 			ASSERT_EQ(format(v), reference_format(v)) << m << " * 2^-" << k;
 			ASSERT_EQ(format(-v), reference_format(-v)) << "-" << m << " * 2^-" << k;

@@ -5,6 +5,7 @@
 #define PISTFIT_TESTS_REFERENCE_H
 
 #include <cmath>
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -143,6 +144,28 @@ inline std::uint64_t next_random(std::uint64_t &state)
 	state ^= state >> 7;
 	state ^= (state & (~std::uint64_t{0} >> 17)) << 17;
 	return state;
+}
+
+// The odd mantissas m, below 2^53, for which m * 2^-k lies exactly halfway
+// between two 16-digit decimals, that is m * 5^k has 17 digits: the first
+// and the last of them (none when first > last).
+struct TieMantissas {
+	std::uint64_t first;
+	std::uint64_t last;
+};
+
+inline TieMantissas tie_mantissas(int k)
+{
+	const std::uint64_t low = 10000000000000000u;
+	const std::uint64_t high = 100000000000000000u;
+	std::uint64_t power = 1;
+	for (int i = 0; i < k; i++)
+		power *= 5;
+	std::uint64_t first = ((low + power - 1) / power) | 1;
+	std::uint64_t last = std::min((high - 1) / power, (std::uint64_t{1} << 53) - 1);
+	if ((last & 1) == 0)
+		last--;
+	return {first, last};
 }
 
 } // namespace reference

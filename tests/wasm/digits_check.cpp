@@ -125,24 +125,14 @@ void check_near_powers_of_ten()
 // every digit.
 void check_ties(std::uint64_t &state)
 {
-	const std::uint64_t low = 10000000000000000u;
-	const std::uint64_t high = 100000000000000000u;
 	for (int k = 1; k <= 24; k++) {
-		std::uint64_t power = 1;
-		for (int i = 0; i < k; i++)
-			power *= 5;
-		std::uint64_t first = ((low + power - 1) / power) | 1;
-		std::uint64_t last = std::min((high - 1) / power, (std::uint64_t{1} << 53) - 1);
-		if ((last & 1) == 0)
-			last--;
+		const auto [first, last] = reference::tie_mantissas(k);
 		for (std::uint64_t j = 0; j < 100 && first + 2 * j <= last; j++) {
 			check_both_signs(std::ldexp(static_cast<double>(first + 2 * j), -k));
 			check_both_signs(std::ldexp(static_cast<double>(last - 2 * j), -k));
 		}
 		for (int i = 0; i < 20000; i++) {
-			std::uint64_t m = (first + reference::next_random(state) % (last - first + 1)) | 1;
-			if (m > last)
-				m -= 2;
+			std::uint64_t m = first + 2 * (reference::next_random(state) % ((last - first) / 2 + 1));
 			check_both_signs(std::ldexp(static_cast<double>(m), -k));
 		}
 	}
