@@ -19,6 +19,8 @@ const UNITS = {
   um: { label: "µm", program: "mm", shift: 3, words: "micrometres" },
 };
 
+const dimensionNamed = (name) => DIMENSIONS.find((d) => d.name === name);
+
 const TWO_OF_THREE = "Error: Enter any 2 of the 3 dimensions!\n";
 const SHEET_ROWS_MAX = 16;
 
@@ -66,7 +68,7 @@ function argumentsFor(inputs) {
       args.push(wanted === "mm" ? "-m" : "-i");
       unit = wanted;
     }
-    args.push("-" + DIMENSIONS.find((d) => d.name === input.name).letter, input.programText);
+    args.push("-" + dimensionNamed(input.name).letter, input.programText);
   }
   return args;
 }
@@ -127,7 +129,7 @@ function computedDimension(inputs) {
 
 // Why the program found no two of the three.
 function whyNotTwo(inputs) {
-  const title = (name) => DIMENSIONS.find((d) => d.name === name).title;
+  const title = (name) => dimensionNamed(name).title;
   const usable = inputs.filter((i) => i.read.value > 0);
   if (inputs.length === 3 && usable.length === 3)
     return "All three are given: leave empty the one to compute.";
@@ -513,7 +515,7 @@ async function computeSheet() {
     const described = describeResult(result, inputs);
     const notes = (inputs || []).map((input) => {
       const note = fieldNote(input);
-      return note && DIMENSIONS.find((d) => d.name === input.name).title + ": " + note;
+      return note && dimensionNamed(input.name).title + ": " + note;
     });
     outcome.computed.textContent = [described.answer, described.why, ...notes].filter((t) => t).join(" ");
     outcome.report.textContent = result.stdout;
