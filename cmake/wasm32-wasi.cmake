@@ -19,3 +19,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 # what else is installed. -O0 comes after the build type's -O and turns that
 # off; it changes nothing else, the code being optimised when compiled.
 set(CMAKE_EXE_LINKER_FLAGS_INIT -O0)
+
+# Node runs the tests' modules under its WASI, with the standard streams.
+find_program(PISTFIT_NODE node)
+if(PISTFIT_NODE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${PISTFIT_NODE} --no-warnings
+    ${CMAKE_CURRENT_LIST_DIR}/../tests/wasm/run_wasi.js)
+endif()

@@ -1,18 +1,20 @@
 // The end-to-end tests against one build of the program, named on the
 // command line: this machine's own, a build for another architecture under
-// qemu-user, or the Windows build under Wine. Every run compares both
-// streams and the exit status byte for byte. A group of tests that needs
-// what only some builds offer says so beside it, and skips itself on the
-// others with the reason.
+// qemu-user, the Windows build under Wine (in the prefix given, or the one
+// WINEPREFIX names), or the WebAssembly program as a command that Node
+// runs. Every run compares both streams and the exit status byte for byte.
+// A group of tests that needs what only some builds offer says so beside
+// it, and skips itself on the others with the reason.
 //
-//   e2e_tests --target=native|qemu|wine --program=PATH [--emulator=PATH]
-//             [--dynamic-program=PATH] [--sanitized]
+//   e2e_tests --target=native|qemu|wine|node --program=PATH [--emulator=PATH]
+//             [--wine-prefix=PATH] [--dynamic-program=PATH] [--sanitized]
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -40,10 +42,11 @@ protected:
 			FAIL() << "no --program given";
 		if (access(target.program.c_str(), X_OK) != 0)
 			FAIL() << target.program << " is not an executable file";
-		if (target.kind != Kind::native && access(target.emulator.c_str(), X_OK) != 0)
+		if ((target.kind == Kind::qemu || target.kind == Kind::wine) &&
+		    access(target.emulator.c_str(), X_OK) != 0)
 			FAIL() << "the emulator '" << target.emulator << "' is needed and missing";
 		if (target.kind == Kind::wine && std::getenv("WINEPREFIX") == nullptr)
-			FAIL() << "WINEPREFIX must name an initialised Wine prefix (tests/run_all.sh makes one)";
+			FAIL() << "WINEPREFIX or --wine-prefix must name a Wine prefix made ready by wineboot";
 		const std::string reason = reason_to_skip();
 		if (!reason.empty())
 			GTEST_SKIP() << reason;
@@ -84,7 +87,9 @@ INSTANTIATE_TEST_SUITE_P(Runs, Table, ::testing::ValuesIn(run_cases()),
 class ShortName : public OnTarget {
 	std::string reason_to_skip() const override
 	{
-		return target.kind == Kind::wine ? "needs element 0 of the caller's choosing" : "";
+		if (target.kind == Kind::wine || target.kind == Kind::node)
+			return "needs element 0 of the caller's choosing";
+		return "";
 	}
 };
 
@@ -229,11 +234,12 @@ const LostReportCase kLostReports[] = {
 	 kOverflowFault, 132, 0},
 };
 
+// The command that Node runs must lose no report either.
 class LostReport : public OnTarget, public ::testing::WithParamInterface<LostReportCase> {
 	std::string reason_to_skip() const override
 	{
-		if (target.kind != Kind::native)
-			return "native only: /dev/full, closed and broken standard output";
+		if (target.kind != Kind::native && target.kind != Kind::node)
+			return "native and node only: /dev/full, closed and broken standard output";
 		return "";
 	}
 };
@@ -437,6 +443,8 @@ bool starts_with(const std::string &s, const std::string &prefix, std::string &r
 int main(int argc, char **argv)
 {
 	::testing::InitGoogleTest(&argc, argv);
+	const std::map<std::string, Kind> kinds = {
+		{"native", Kind::native}, {"qemu", Kind::qemu}, {"wine", Kind::wine}, {"node", Kind::node}};
 	for (int i = 1; i < argc; i++) {
 		std::string arg = argv[i];
 		std::string value;
@@ -446,11 +454,15 @@ int main(int argc, char **argv)
 			target.emulator = value;
 		} else if (starts_with(arg, "--dynamic-program=", value)) {
 			target.dynamic_program = value;
+		} else if (starts_with(arg, "--wine-prefix=", value)) {
+			// A quiet Wine that starts no .NET or HTML engine.
+			setenv("WINEPREFIX", value.c_str(), 1);
+			setenv("WINEDEBUG", "-all", 1);
+			setenv("WINEDLLOVERRIDES", "mscoree,mshtml=", 1);
 		} else if (arg == "--sanitized") {
 			target.sanitized = true;
-		} else if (starts_with(arg, "--target=", value) &&
-		           (value == "native" || value == "qemu" || value == "wine")) {
-			target.kind = value == "native" ? Kind::native : value == "qemu" ? Kind::qemu : Kind::wine;
+		} else if (starts_with(arg, "--target=", value) && kinds.count(value) == 1) {
+			target.kind = kinds.at(value);
 		} else {
 			std::fprintf(stderr, "e2e_tests: unknown argument %s\n", argv[i]);
 			return 2;

@@ -165,14 +165,16 @@ inline std::string find_program(const std::string &name)
 }
 
 // A build of the program and how it is started: directly, under qemu-user
-// (which sets element 0 with -0), or under Wine (which makes element 0 the
-// program file's DOS path, and whose program writes CR LF line ends).
-enum class Kind { native, qemu, wine };
+// (which sets element 0 with -0), under Wine (which makes element 0 the
+// program file's DOS path, and whose program writes CR LF line ends), or
+// as a command that Node runs (started directly, and which gives the
+// module the element 0 "pistfit" whatever its own is).
+enum class Kind { native, qemu, wine, node };
 
 struct Target {
 	Kind kind = Kind::native;
 	std::string program;
-	std::string emulator;         // qemu-<arch> or wine64; empty for native
+	std::string emulator;         // qemu-<arch> or wine64; empty for native and node
 	std::string dynamic_program;  // the same program linked dynamically, for valgrind; may be empty
 	bool sanitized = false;       // built with AddressSanitizer and UndefinedBehaviorSanitizer
 };
@@ -203,7 +205,14 @@ inline std::string crlf(const std::string &text)
 inline std::string element_zero(const Target &target, const std::string &program,
                                 const std::string &argv0)
 {
-	return target.kind == Kind::wine ? dos_path(program) : argv0;
+	switch (target.kind) {
+	case Kind::wine:
+		return dos_path(program);
+	case Kind::node:
+		return "pistfit";
+	default:
+		return argv0;
+	}
 }
 
 // A text as the target writes it.
@@ -227,6 +236,7 @@ inline Command command_on(const Target &target, const std::string &program,
 	Command command;
 	switch (target.kind) {
 	case Kind::native:
+	case Kind::node:
 		command = {program, {argv0}};
 		break;
 	case Kind::qemu:

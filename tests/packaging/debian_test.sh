@@ -6,7 +6,7 @@
 # then the package installed, the worked example run, the manual page shown,
 # and the package purged, leaving nothing behind. Installing needs root.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
@@ -14,7 +14,7 @@ fail() {
 	echo "debian_test: $*" >&2
 	exit 1
 }
-. tests/worked_example.sh
+. tests/packaging/worked_example.sh
 
 version=$(sed -n 's/^project(pistfit VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 [ "$(dpkg-parsechangelog -S Version)" = "$version" ] ||

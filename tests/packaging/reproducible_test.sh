@@ -6,7 +6,7 @@
 # compared byte for byte; diffoscope shows any difference. The cross builds
 # take the native build's flags and are not built again here.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 top=$PWD
 if [ "${1:-}" != --build ]; then
 	scratch=$(mktemp -d)
