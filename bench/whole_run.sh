@@ -5,18 +5,21 @@
 # and against a minimal static C program that prints the two report lines
 # with printf, all measured here in the same run. Instruction counts do not
 # depend on what else the machine is doing.
-# Usage: bench/whole_run.sh [STATIC_BUILD_DIR DYNAMIC_BUILD_DIR]
+# Usage: bench/whole_run.sh [STATIC_PROGRAM DYNAMIC_PROGRAM]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-static_dir=${1:-build/bench-static}
-dynamic_dir=${2:-build/bench-dynamic}
-if [ $# -lt 2 ]; then
-	cmake -S . -B "$static_dir" -DCMAKE_BUILD_TYPE=Release -DPISTFIT_TESTS=OFF >/dev/null
-	cmake --build "$static_dir" >/dev/null
-	cmake -S . -B "$dynamic_dir" -DCMAKE_BUILD_TYPE=Release -DPISTFIT_TESTS=OFF \
+if [ $# -ge 2 ]; then
+	static_program=$1
+	dynamic_program=$2
+else
+	cmake -S . -B build/bench-static -DCMAKE_BUILD_TYPE=Release -DPISTFIT_TESTS=OFF >/dev/null
+	cmake --build build/bench-static >/dev/null
+	cmake -S . -B build/bench-dynamic -DCMAKE_BUILD_TYPE=Release -DPISTFIT_TESTS=OFF \
 		-DPISTFIT_STATIC=OFF >/dev/null
-	cmake --build "$dynamic_dir" >/dev/null
+	cmake --build build/bench-dynamic >/dev/null
+	static_program=build/bench-static/pistfit
+	dynamic_program=build/bench-dynamic/pistfit
 fi
 command -v valgrind >/dev/null || { echo "whole_run: valgrind is missing" >&2; exit 1; }
 
@@ -52,11 +55,11 @@ row "static C printf of the two lines" "$floor_count"
 runs=("-m -b 76.2 -c 0.05" "-p 3 -c 0.003" "-b 4 -p 3.996" "-p 3 -c 0.03125" "-x" "-p 1e308 -c 1e308")
 declare -A measured
 for kind in static dynamic; do
-	dir=$static_dir
-	[ "$kind" = dynamic ] && dir=$dynamic_dir
+	program=$static_program
+	[ "$kind" = dynamic ] && program=$dynamic_program
 	for args in "${runs[@]}"; do
 		# shellcheck disable=SC2086 # the arguments are meant to split
-		count=$(instructions "$dir/pistfit" $args)
+		count=$(instructions "$program" $args)
 		measured["$kind $args"]=$count
 		row "pistfit ($kind) $args" "$count"
 	done

@@ -247,6 +247,36 @@ TEST(ReadValue, RoundsMidpointsCorrectlyWhateverTheLength)
 	}
 }
 
+// Up to 15 significant digits a text is read by one exact multiply or
+// divide; from 16 on, a digit string above 2^53 is itself rounded first, and
+// that rounding then multiplied or divided would round twice. Around 2^53
+// (9007199254740992), with the decimal point and exponent in many places,
+// each text must read as the correctly rounded double, which glibc's
+// strtod gives.
+TEST(ReadValue, ReadsFifteenAndSixteenDigitsAroundTwoToThe53rd)
+{
+	const char *const mantissas[] = {
+		"900719925474099", "900719925474100", "999999999999999", "123456789012345",
+		"9007199254740991", "9007199254740992", "9007199254740993", "9007199254740995",
+		"9007199254740997", "9007199254741001", "9999999999999999", "1234567890123457",
+	};
+	const int scales[] = {-22, -17, -8, -1, 0, 1, 3, 7, 22};
+	for (const char *mantissa : mantissas) {
+		const std::string digits = mantissa;
+		for (int scale : scales) {
+			const std::string texts[] = {
+				digits + "e" + std::to_string(scale),
+				digits.substr(0, 1) + "." + digits.substr(1) + "e" +
+					std::to_string(scale + static_cast<int>(digits.size()) - 1),
+				"0." + digits + "E" + std::to_string(scale + static_cast<int>(digits.size())),
+			};
+			for (const std::string &text : texts)
+				EXPECT_SAME_DOUBLE(read_value(text.c_str()), std::strtod(text.c_str(), nullptr))
+					<< " for " << text;
+		}
+	}
+}
+
 TEST(ReadValue, ReadsLongTextsWhole)
 {
 	const std::string zeros(100000, '0');
