@@ -1,3 +1,7 @@
+// The option scanner, in the getopt manner: letters grouped or apart, a
+// value attached or in the next argument, the options ended by the first
+// argument that is not one, by a lone "-" or by "--" (which is taken). Its
+// messages show element 0 whole, as the program's usage line does not.
 #include "getopt.h"
 
 #include <cstring>

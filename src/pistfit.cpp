@@ -37,7 +37,25 @@ namespace {
 double piston;
 double bore;
 double clearance;
+// Millimetres in an inch, by which a millimetre value is divided as it is
+// read and each report value multiplied for the second line.
 double mm_per_inch;
+
+// The report's two lines. Their spacing and the tab in the second are
+// fixed to the byte: scripts cut the values out by position.
+constexpr const char inch_report_format[] = "Piston: %s in., Bore: %s in., Clearance: %s in.\n";
+constexpr const char mm_report_format[] = "       (%s mm)      (%s mm)\t        (%s mm)\n";
+
+// The floating-point faults, as the DOS runtime reported them, each with
+// the exit status it ends the run with.
+struct fp_fault_kind {
+	const char *message;
+	int status;
+};
+constexpr fp_fault_kind invalid_fault = {
+	"\r\nrun-time error M6101: MATH\r\n- floating-point error: invalid\r\n", 129};
+constexpr fp_fault_kind overflow_fault = {
+	"\r\nrun-time error M6104: MATH\r\n- floating-point error: overflow\r\n", 132};
 
 [[noreturn]] void usage(const char *progname)
 {
@@ -48,20 +66,22 @@ double mm_per_inch;
 
 // Ends the run the way the DOS runtime reported a math fault, through the
 // normal exit so that a report line already written is not lost.
-[[noreturn]] void fp_fault(const char *message, int status)
+[[noreturn]] void end_with_fault(const fp_fault_kind &fault)
 {
-	pistfit::write_stderr_bytes(message, std::strlen(message));
-	std::exit(status);
+	pistfit::write_stderr_bytes(fault.message, std::strlen(fault.message));
+	std::exit(fault.status);
 }
 
+// Returns the result of an operation on x and y, or ends the run with a
+// fault: invalid for a NaN, overflow for an infinity from finite operands.
 // Faults are found from the results, not from the floating-point flags,
 // which optimisers may fold away or move across the tests.
-double checked(double result, double x, double y)
+double result_or_fault_exit(double result, double x, double y)
 {
 	if (std::isnan(result))
-		fp_fault("\r\nrun-time error M6101: MATH\r\n- floating-point error: invalid\r\n", 129);
+		end_with_fault(invalid_fault);
 	if (std::isinf(result) && !std::isinf(x) && !std::isinf(y))
-		fp_fault("\r\nrun-time error M6104: MATH\r\n- floating-point error: overflow\r\n", 132);
+		end_with_fault(overflow_fault);
 	return result;
 }
 
@@ -100,11 +120,11 @@ double read_dimension(const char *text, char metric)
 int solve()
 {
 	if (bore == 0 && piston > 0 && clearance > 0) {
-		bore = checked(piston + clearance, piston, clearance);
+		bore = result_or_fault_exit(piston + clearance, piston, clearance);
 	} else if (clearance == 0 && bore > 0 && piston > 0) {
-		clearance = checked(bore - piston, bore, piston);
+		clearance = result_or_fault_exit(bore - piston, bore, piston);
 	} else if (piston == 0 && bore > 0 && clearance > 0) {
-		piston = checked(bore - clearance, bore, clearance);
+		piston = result_or_fault_exit(bore - clearance, bore, clearance);
 	} else {
 		std::fputs("Error: Enter any 2 of the 3 dimensions!\n", stderr);
 		return 1;
@@ -121,17 +141,15 @@ int write_report()
 	char c[value_text_size];
 	int failed_errno = 0;
 
-	if (std::printf("Piston: %s in., Bore: %s in., Clearance: %s in.\n",
-	                format_value(piston, p), format_value(bore, b),
+	if (std::printf(inch_report_format, format_value(piston, p), format_value(bore, b),
 	                format_value(clearance, c)) < 0)
 		failed_errno = errno;
 
-	double clearance_mm = checked(mm_per_inch * clearance, mm_per_inch, clearance);
-	double bore_mm = checked(mm_per_inch * bore, mm_per_inch, bore);
-	double piston_mm = checked(mm_per_inch * piston, mm_per_inch, piston);
+	double clearance_mm = result_or_fault_exit(mm_per_inch * clearance, mm_per_inch, clearance);
+	double bore_mm = result_or_fault_exit(mm_per_inch * bore, mm_per_inch, bore);
+	double piston_mm = result_or_fault_exit(mm_per_inch * piston, mm_per_inch, piston);
 
-	if (std::printf("       (%s mm)      (%s mm)\t        (%s mm)\n",
-	                format_value(piston_mm, p), format_value(bore_mm, b),
+	if (std::printf(mm_report_format, format_value(piston_mm, p), format_value(bore_mm, b),
 	                format_value(clearance_mm, c)) < 0 &&
 	    failed_errno == 0)
 		failed_errno = errno;

@@ -1,3 +1,6 @@
+// Writing to standard error as the program's own runtime did: on Windows
+// with the line ends as given or turned into CR LF, on Linux every byte in
+// order however the kernel splits the write.
 #include "platform.h"
 
 #ifdef _WIN32
