@@ -87,6 +87,7 @@ inline std::string usage_line(const std::string &name)
 inline const std::vector<RunCase> &run_cases()
 {
 	static const std::string big = "1" + std::string(307, '0') + ".0000"; // 1e307
+	static const std::string half = "5" + std::string(306, '0') + ".0000"; // 5e306
 	static const std::vector<RunCase> cases = {
 		// The worked examples.
 		{"BoreFromPistonAndClearance", {"-p", "3", "-c", "0.003"},
@@ -159,6 +160,11 @@ inline const std::vector<RunCase> &run_cases()
 		{"SumOverflows", {"-p", "1e308", "-c", "1e308"}, "", kOverflowFault, 132},
 		{"ProductOverflowsAfterFirstLine", {"-p", "1e307", "-c", "1"},
 		 "Piston: " + big + " in., Bore: " + big + " in., Clearance: 1.0000 in.\n",
+		 kOverflowFault, 132},
+		// Only the clearance overflows in millimetres: the bore and the
+		// negative piston stay in range there.
+		{"OnlyClearanceOverflowsInMillimetres", {"-b", "5e306", "-c", "1e307"},
+		 "Piston: -" + half + " in., Bore: " + half + " in., Clearance: " + big + " in.\n",
 		 kOverflowFault, 132},
 	};
 	return cases;
