@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# What the build and the tests need, kept in one list: a check for each
-# and the Debian package that makes it pass.
+# What the build and the tests need on this machine: a check for each and
+# the Debian package that makes it pass. The Debian package's own build
+# needs are debian/control's Build-Depends, which debian_test.sh checks with
+# dpkg-checkbuilddeps.
 #   install_deps.sh          installs what every test needs and is missing
 #   install_deps.sh build    installs what the build of the program and
 #                            its unit tests needs

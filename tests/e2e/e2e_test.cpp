@@ -58,6 +58,13 @@ protected:
 		return "";
 	}
 
+	// Element 0 as the scanner's messages show it, when the test asks for
+	// kArgv0.
+	static std::string argv0_shown()
+	{
+		return element_zero(target, target.program, kArgv0);
+	}
+
 	// The expected text of a case as this target writes it.
 	static std::string expected(const std::string &text, const std::string &program = target.program)
 	{
@@ -152,7 +159,7 @@ TEST_F(LargeInput, TenThousandArguments)
 	EXPECT_EQ(r.status, 0);
 
 	r = run_on(target, kArgv0, std::vector<std::string>(10000, "-x"));
-	EXPECT_EQ(r.err, unknown_option(kArgv0, "x") + usage_line("pistfit"));
+	EXPECT_EQ(r.err, unknown_option(argv0_shown(), "x") + usage_line("pistfit"));
 	EXPECT_EQ(r.status, 1);
 }
 
@@ -163,7 +170,7 @@ TEST_F(LargeInput, HundredThousandCharacterArguments)
 	EXPECT_EQ(r.status, 0);
 
 	r = run_on(target, kArgv0, {std::string(100000, '-')});
-	EXPECT_EQ(r.err, unknown_option(kArgv0, "-") + usage_line("pistfit"));
+	EXPECT_EQ(r.err, unknown_option(argv0_shown(), "-") + usage_line("pistfit"));
 	EXPECT_EQ(r.status, 1);
 
 	r = run_on(target, kArgv0, {std::string(100000, '7')});

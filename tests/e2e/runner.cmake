@@ -5,6 +5,7 @@
 # another system.
 set(pistfit_e2e_source ${CMAKE_CURRENT_LIST_DIR})
 include(GoogleTest)
+include(${pistfit_e2e_source}/../../cmake/architectures.cmake)
 
 function(pistfit_e2e_runner)
   add_executable(e2e_tests ${pistfit_e2e_source}/e2e_test.cpp)
@@ -51,7 +52,6 @@ function(pistfit_e2e_target_program entry)
   endif()
   set(name ${CMAKE_MATCH_1})
   set(program ${CMAKE_MATCH_2})
-  include(${pistfit_e2e_source}/../../cmake/architectures.cmake)
   if(name STREQUAL "windows")
     # Debian keeps Wine's programs out of PATH.
     find_program(PISTFIT_WINE wine64 PATHS /usr/lib/wine REQUIRED)
