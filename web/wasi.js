@@ -326,6 +326,9 @@ const pistfitHost = (() => {
       // Runs the program on the process's own standard output and error;
       // resolves to its exit status.
       runCommand: (args) => host.runOn(args, descriptorStreams()),
+      // Runs the program on streams of the caller's: write(fd, bytes) and
+      // describe(fd) as above; resolves to its exit status.
+      runOn: host.runOn,
     };
     return undefined;
   }

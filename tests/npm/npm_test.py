@@ -5,6 +5,7 @@ bytes written and the exit status exactly.
   npm_test.py table PREFIX CASES       the end-to-end table through PREFIX/bin/pistfit
   npm_test.py lost PREFIX              reports that cannot be written, closed streams
   npm_test.py old-node PREFIX          the command on a Node older than it needs
+  npm_test.py host PREFIX              the host's writes on streams that take part or fail
   npm_test.py library PREFIX CASES     the library from an ES module and from CommonJS
   npm_test.py npx TARBALL              the command run by npx from the tarball
   npm_test.py reproducible SOURCE      the tarball from two clean clones, compared
@@ -22,6 +23,13 @@ import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SKIP = 77
+# A run that takes longer has hung (a write retried for ever, say); builds
+# get longer.
+RUN_SECONDS = 60
+BUILD_SECONDS = 600
+
+PACKAGE_FILES = ["LICENSE", "README.md", "cli.js", "index.d.ts", "index.js", "index.mjs",
+                 "package.json", "pistfit.1", "pistfit.wasm", "wasi.js"]
 
 BORE_ARGS = ["-p", "3", "-c", "0.003"]
 BORE_REPORT = (b"Piston: 3.0000 in., Bore: 3.0030 in., Clearance: 0.0030 in.\n"
@@ -66,14 +74,19 @@ def command(prefix):
     return os.path.join(prefix, "bin", "pistfit")
 
 
-def run(argv, stdout=subprocess.PIPE, stderr=subprocess.PIPE, close=(), **options):
+def run(argv, stdout=subprocess.PIPE, stderr=subprocess.PIPE, close=(), seconds=RUN_SECONDS,
+        **options):
     """Runs argv with the given streams, the descriptors in close closed in
     the child; returns (stdout, stderr, status)."""
     def close_in_child():
         for fd in close:
             os.close(fd)
-    result = subprocess.run(argv, stdin=subprocess.DEVNULL, stdout=stdout, stderr=stderr,
-                            preexec_fn=close_in_child if close else None, **options)
+    try:
+        result = subprocess.run(argv, stdin=subprocess.DEVNULL, stdout=stdout, stderr=stderr,
+                                preexec_fn=close_in_child if close else None, timeout=seconds,
+                                **options)
+    except subprocess.TimeoutExpired:
+        sys.exit(f"npm_test: {argv} did not end within {seconds} s")
     return result.stdout, result.stderr, result.returncode
 
 
@@ -98,6 +111,7 @@ def test_install(tarball, prefix):
     expect("the manual page is installed",
            os.path.realpath(os.path.join(prefix, "share", "man", "man1", "pistfit.1")),
            os.path.join(os.path.realpath(package), "pistfit.1"))
+    expect("the package's files", sorted(os.listdir(package)), PACKAGE_FILES)
     with open(os.path.join(package, "package.json"), encoding="utf-8") as f:
         manifest = json.load(f)
     expect("no dependencies", manifest.get("dependencies", {}), {})
@@ -176,6 +190,13 @@ def test_old_node(prefix):
     finish("old-node")
 
 
+def test_host(prefix):
+    node = need("node")
+    wasi = os.path.join(prefix, "lib", "node_modules", "pistfit", "wasi.js")
+    expect("host", run([node, os.path.join(HERE, "host_test.cjs"), wasi]), (b"", b"", 0))
+    finish("host")
+
+
 def test_library(prefix, cases_path):
     node = need("node")
     load_cases(cases_path)
@@ -222,7 +243,8 @@ def build_from_clone(source, folder, umask, zone):
     old_umask = os.umask(umask)
     try:
         for step in steps:
-            out, err, status = run(step, stderr=subprocess.STDOUT, cwd=folder, env=env)
+            out, err, status = run(step, stderr=subprocess.STDOUT, cwd=folder, env=env,
+                                   seconds=BUILD_SECONDS)
             if status != 0:
                 sys.exit(f"npm_test reproducible: {' '.join(step)} failed:\n{out.decode(errors='replace')}")
     finally:
@@ -247,7 +269,8 @@ def test_reproducible(source):
 
 def main():
     groups = {"install": test_install, "table": test_table, "lost": test_lost,
-              "old-node": test_old_node, "library": test_library, "npx": test_npx,
+              "old-node": test_old_node, "host": test_host,
+              "library": test_library, "npx": test_npx,
               "reproducible": test_reproducible}
     if len(sys.argv) < 2 or sys.argv[1] not in groups:
         sys.exit(__doc__)
