@@ -7,7 +7,7 @@ include(${PROJECT_SOURCE_DIR}/tests/e2e/host.cmake)
 # The end-to-end table as the page must print it, from a native build.
 pistfit_host_e2e(cases native "" CASES_ONLY)
 set(site ${CMAKE_BINARY_DIR}/site)
-set(cases ${CMAKE_CURRENT_BINARY_DIR}/cases-e2e/e2e_cases.json)
+set(e2e_cases_json ${CMAKE_CURRENT_BINARY_DIR}/cases-e2e/e2e_cases.json)
 set(browser_tests ${PROJECT_SOURCE_DIR}/tests/browser)
 set(axe ${browser_tests}/node_modules/axe-core/axe.min.js)
 set(out ${CMAKE_BINARY_DIR}/browser-out)
@@ -23,7 +23,7 @@ add_test(NAME browser/axe_core
 set_tests_properties(browser/axe_core PROPERTIES FIXTURES_SETUP axe_core LABELS browser
   SKIP_REGULAR_EXPRESSION "${pistfit_tool_skip}")
 
-set(page_environment PISTFIT_SITE=${site} PISTFIT_CASES=${cases} PISTFIT_AXE=${axe}
+set(page_environment PISTFIT_SITE=${site} PISTFIT_CASES=${e2e_cases_json} PISTFIT_AXE=${axe}
   PISTFIT_OUT=${out})
 file(GLOB browser_files CONFIGURE_DEPENDS ${browser_tests}/test_*.py)
 foreach(file IN LISTS browser_files)
@@ -35,7 +35,7 @@ endforeach()
 # The browser tests of before, in one script that takes its inputs in order.
 if(EXISTS ${PROJECT_SOURCE_DIR}/tests/browser_test.py)
   add_test(NAME browser/browser_test
-    COMMAND ${python} ${PROJECT_SOURCE_DIR}/tests/browser_test.py ${site} ${cases}
+    COMMAND ${python} ${PROJECT_SOURCE_DIR}/tests/browser_test.py ${site} ${e2e_cases_json}
       ${CMAKE_BINARY_DIR}/screenshot.png ${axe})
   set_tests_properties(browser/browser_test PROPERTIES LABELS browser FIXTURES_REQUIRED axe_core)
 endif()

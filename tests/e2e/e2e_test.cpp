@@ -254,6 +254,10 @@ class LostReport : public OnTarget, public ::testing::WithParamInterface<LostRep
 TEST_P(LostReport, NeverPassesForSuccess)
 {
 	const LostReportCase &c = GetParam();
+	// Node opens /dev/null on a descriptor that was closed when it started,
+	// before any script of the command runs, so nothing is left to tell.
+	if (target.kind == Kind::node && c.out == Stdout::closed)
+		GTEST_SKIP() << "node: Node itself reopens a closed standard output on /dev/null";
 	Result r = run_on(target, kArgv0, c.args, stdout_to(c.out));
 	if (c.or_killed_by != 0 && r.signal != 0) {
 		EXPECT_EQ(r.signal, c.or_killed_by);
