@@ -13,6 +13,9 @@ set(pistfit_host_e2e_source ${CMAKE_CURRENT_LIST_DIR}/host)
 function(pistfit_host_e2e name kind program)
   cmake_parse_arguments(PARSE_ARGV 3 arg "CASES_ONLY" "EMULATOR;FIXTURE" "OPTIONS;LABELS")
   set(binary_dir ${CMAKE_CURRENT_BINARY_DIR}/${name}-e2e)
+  # Lists cross into the runner's project with | between their items.
+  string(REPLACE ";" "|" options "${arg_OPTIONS}")
+  string(REPLACE ";" "|" labels "${arg_LABELS}")
   set(build_command)
   if(arg_CASES_ONLY)
     set(build_command BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target e2e_cases_json_file)
@@ -24,7 +27,7 @@ function(pistfit_host_e2e name kind program)
     CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DPISTFIT_WERROR=${PISTFIT_WERROR}
       -DPISTFIT_E2E_NAME=${name} -DPISTFIT_E2E_KIND=${kind} -DPISTFIT_E2E_PROGRAM=${program}
       -DPISTFIT_E2E_EMULATOR=${arg_EMULATOR} -DPISTFIT_E2E_FIXTURE=${arg_FIXTURE}
-      "-DPISTFIT_E2E_OPTIONS=${arg_OPTIONS}" "-DPISTFIT_E2E_LABELS=${arg_LABELS}"
+      "-DPISTFIT_E2E_OPTIONS=${options}" "-DPISTFIT_E2E_LABELS=${labels}"
       -DPISTFIT_E2E_CASES_ONLY=${arg_CASES_ONLY}
     ${build_command}
     INSTALL_COMMAND ""
