@@ -178,6 +178,7 @@ int main(int argc, char *argv[])
 	mm_per_inch = 25.4;
 	pistfit::opterr = 1;
 	short_name(progname, argc > 0 ? argv[0] : nullptr);
+	pistfit::buffer_standard_output();
 
 	while ((c = getopt(argc, argv, "c:p:b:mi")) != -1) {
 		switch (c) {

@@ -3,6 +3,8 @@
 // order however the kernel splits the write.
 #include "platform.h"
 
+#include <cstdio>
+
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
@@ -51,6 +53,18 @@ void write_stderr_text(const char *text, std::size_t count)
 	write_stderr_bytes(text, count);
 }
 
+#endif
+
+#ifdef __wasi__
+void buffer_standard_output()
+{
+	if (!isatty(1))
+		std::setvbuf(stdout, nullptr, _IOFBF, BUFSIZ);
+}
+#else
+void buffer_standard_output()
+{
+}
 #endif
 
 } // namespace pistfit

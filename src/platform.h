@@ -17,6 +17,12 @@ void write_stderr_text(const char *text, std::size_t count);
 // Bytes exactly as given, for texts that hold their own CR LF.
 void write_stderr_bytes(const char *bytes, std::size_t count);
 
+// Makes standard output wait in its buffer until the exit when it is not a
+// terminal, decided before the first write, as the C libraries of Linux and
+// Windows decide it. WebAssembly's decides only at its first flush, after a
+// first line has already gone out ahead of any message that follows.
+void buffer_standard_output();
+
 } // namespace pistfit
 
 #endif

@@ -20,7 +20,8 @@ extern char **environ;
 
 namespace e2e {
 
-enum class Stdout { capture, dev_full, closed, broken_pipe };
+// into_stderr: standard output onto standard error's file, as 2>&1 does.
+enum class Stdout { capture, dev_full, closed, broken_pipe, into_stderr };
 
 struct RunSetup {
 	Stdout out = Stdout::capture;
@@ -110,6 +111,9 @@ inline Result run_program(const std::string &path, const std::vector<std::string
 		case Stdout::broken_pipe:
 			child_check(dup2(pipe_fds[1], 1) == 1, "dup2 pipe");
 			child_check(signal(SIGPIPE, SIG_DFL) != SIG_ERR, "signal");
+			break;
+		case Stdout::into_stderr:
+			child_check(dup2(fileno(err), 1) == 1, "dup2 standard output onto standard error");
 			break;
 		}
 		if (!setup.cwd.empty())

@@ -272,6 +272,27 @@ INSTANTIATE_TEST_SUITE_P(Lost, LostReport, ::testing::ValuesIn(kLostReports),
 	                         return std::string(info.param.name);
                          });
 
+// To a file the report waits in its buffer until the exit, so that the
+// fault's message, written at once, comes before the inch line that was
+// written first; with both streams on one file (2>&1) that order shows.
+class SharedFile : public OnTarget {
+	std::string reason_to_skip() const override
+	{
+		return target.kind == Kind::wine ? "not under Wine: the Windows runtime buffers its own way" : "";
+	}
+};
+
+TEST_F(SharedFile, FaultMessageComesBeforeTheBufferedInchLine)
+{
+	const std::vector<std::string> args = {"-p", "1e307", "-c", "1"};
+	Result apart = run_on(target, kArgv0, args);
+	ASSERT_EQ(apart.err, kOverflowFault) << shown_command(args);
+	ASSERT_NE(apart.out, "") << shown_command(args);
+	Result shared = run_on(target, kArgv0, args, stdout_to(Stdout::into_stderr));
+	EXPECT_EQ(shared.err, kOverflowFault + apart.out) << shown_command(args);
+	EXPECT_EQ(shared.status, 132) << shown_command(args);
+}
+
 class ClosedStderr : public OnTarget {
 	std::string reason_to_skip() const override
 	{
