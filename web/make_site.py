@@ -1,6 +1,7 @@
-"""Writes the site: the page's files as they stand, the module, the service
-worker with the site's file list and a cache name made from their contents,
-and pistfit.html, the whole page in one file that works opened from disk.
+"""Writes the site: the page's files as they stand, the module, and
+pistfit.html, the whole page in one file that works opened from disk.
+(The service worker and the compressed copies are written after this, by
+seal_site.py, from the finished files.)
 
 Usage: make_site.py WEB_DIR MODULE OUT_DIR FILE...
 (FILE: the page's files in WEB_DIR that the site serves as they stand.)
@@ -9,10 +10,10 @@ Usage: make_site.py WEB_DIR MODULE OUT_DIR FILE...
 import base64
 import hashlib
 import os
+import re
 import sys
 
 MODULE_NAME = "pistfit.wasm"
-WORKER_NAME = "sw.js"
 BUNDLE_NAME = "pistfit.html"
 
 
@@ -36,20 +37,31 @@ def script_hash(text):
     return "'sha256-" + base64.b64encode(hashlib.sha256(text.encode()).digest()).decode() + "'"
 
 
+SCRIPT_TAG = re.compile(r'<script defer src="([^"]+)"></script>\n')
+PRELOAD_TAG = '<link rel="preload" href="pistfit.wasm" as="fetch" type="application/wasm" crossorigin>\n'
+
+
 def bundle(page, files, module):
     """The page with its style, scripts, icon and module inline, and a
     policy that allows exactly those."""
     style = files["style.css"].decode()
-    scripts = [files["wasi.js"].decode(), files["pistfit.js"].decode()]
+    names = SCRIPT_TAG.findall(page)
+    if not names:
+        sys.exit("make_site: no scripts in the page")
+    scripts = [files[name].decode() for name in names]
     icon = "data:image/svg+xml;base64," + base64.b64encode(files["icon.svg"]).decode()
     page = replace_once(page, '<link rel="stylesheet" href="style.css">', "<style>" + style + "</style>")
     page = replace_once(page, '<link rel="icon" href="icon.svg" type="image/svg+xml">',
                         f'<link rel="icon" href="{icon}" type="image/svg+xml">')
     page = replace_once(page, '<link rel="manifest" href="manifest.webmanifest">\n', "")
+    page = replace_once(page, PRELOAD_TAG, "")
+    # Inline scripts run as they are parsed, so they go where the deferred
+    # ones would have run: at the end of the body, in the same order.
+    page = SCRIPT_TAG.sub("", page)
     inline = '<script type="application/octet-stream" id="pistfit-module">' + \
         base64.b64encode(module).decode() + "</script>\n"
     inline += "".join("<script>" + script + "</script>\n" for script in scripts)
-    page = replace_once(page, '<script src="wasi.js"></script>\n<script src="pistfit.js"></script>\n', inline)
+    page = replace_once(page, "</body>", inline + "</body>")
     policy = ("default-src 'none'; script-src " + " ".join(script_hash(s) for s in scripts) +
               " 'wasm-unsafe-eval'; style-src " + script_hash(style) +
               "; img-src data:; object-src 'none'; base-uri 'none'; form-action 'none'")
@@ -71,16 +83,6 @@ def main():
     site = dict(files)
     site[MODULE_NAME] = module
     site[BUNDLE_NAME] = bundle(files["index.html"].decode(), files, module).encode()
-
-    # The cache's name changes with any byte of any file.
-    digest = hashlib.sha256()
-    for name in sorted(site):
-        digest.update(name.encode() + b"\0" + hashlib.sha256(site[name]).digest())
-    listed = ", ".join(f'"{name}"' for name in ["./"] + sorted(site))
-    worker = read(os.path.join(web_dir, WORKER_NAME)).decode()
-    worker = replace_once(worker, "@SITE_VERSION@", digest.hexdigest()[:16])
-    worker = replace_once(worker, "@SITE_FILES@", listed)
-    site[WORKER_NAME] = worker.encode()
 
     for name, data in site.items():
         write(os.path.join(out_dir, name), data)
