@@ -14,6 +14,8 @@ Inputs (a missing one fails the test that needs it, never skips it):
 """
 
 import functools
+import re
+from decimal import Decimal
 import json
 import os
 import shutil
@@ -410,3 +412,56 @@ def run_axe(driver):
             .then((r) => done(r.violations.map((v) => v.id + ': ' +
                 v.nodes.map((n) => n.target.join(' ')).join(', '))))
             .catch((e) => done(['axe failed: ' + e]));""")
+
+
+# Oracles of the tests' own (the tests may do the arithmetic the page may not) ---
+
+def report_values(stdout):
+    """The report's values as printed: {field: (inches text, mm text)}, or
+    None when stdout is not a whole report."""
+    lines = stdout.split("\n")
+    if len(lines) != 3 or lines[2] != "":
+        return None
+
+    inches = re.findall(r"(-?[0-9.#INF]+) in\.", lines[0])
+    mm = re.findall(r"\((-?[0-9.#INF]+) mm\)", lines[1])
+    if len(inches) != 3 or len(mm) != 3:
+        return None
+    return {field: (inches[i], mm[i]) for i, field in enumerate(FIELDS)}
+
+
+def shifted(text, places):
+    """A plain decimal text times 10**places, written plainly (for checks)."""
+
+    return format(Decimal(text).scaleb(places).normalize(), "f")
+
+
+def expected_verdict(clearance, band):
+    """The verdict of a printed clearance (inches text, mm text) against a
+    band (min, max, unit) or None, by exact decimals."""
+
+    if clearance[0].startswith("-") or clearance[1].startswith("-"):
+        return "wont-fit"
+    if band is None:
+        return None
+    low, high, unit = band
+    printed = clearance[0] if unit in ("in", "thou") else clearance[1]
+    value = Decimal(printed).scaleb(3 if unit in ("thou", "um") else 0)
+    if value < Decimal(low):
+        return "tight"
+    if value > Decimal(high):
+        return "loose"
+    return "within"
+
+
+def to_program_text(text, unit):
+    """What a value typed in thou or µm is worth in inches or mm, as a plain
+    text, for a native run to compare with (the page's own text may differ)."""
+
+    if unit in ("in", "mm"):
+        return text
+    return format(Decimal(text).scaleb(-3), "f")
+
+
+def program_unit(unit):
+    return "mm" if unit in ("mm", "um") else "in"
