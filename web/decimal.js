@@ -65,8 +65,8 @@ function compareDecimal(a, b) {
     return leftSign < rightSign ? -1 : 1;
   if (leftSign === 0)
     return 0;
-  const magnitude = decimalCompareMagnitude(left, right);
-  return leftSign > 0 ? magnitude : -magnitude;
+  // Of two negative values the one of the smaller magnitude is the larger.
+  return leftSign > 0 ? decimalCompareMagnitude(left, right) : decimalCompareMagnitude(right, left);
 }
 
 // The text with its point moved PLACES to the right (left when negative).

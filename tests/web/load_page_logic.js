@@ -1,0 +1,20 @@
+"use strict";
+// Loads the page's logic scripts into one fresh context, as the page loads
+// them: classic scripts sharing one global scope, in this order.
+const fs = require("node:fs");
+const path = require("node:path");
+const vm = require("node:vm");
+
+const WEB = path.join(__dirname, "..", "..", "web");
+const SCRIPTS = ["decimal.js", "verdict.js", "match.js", "csv.js"];
+
+function loadPageLogic() {
+  const context = vm.createContext({});
+  for (const name of SCRIPTS) {
+    const file = path.join(WEB, name);
+    vm.runInContext(fs.readFileSync(file, "utf8"), context, { filename: file });
+  }
+  return context;
+}
+
+module.exports = { loadPageLogic };
