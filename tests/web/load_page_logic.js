@@ -17,4 +17,10 @@ function loadPageLogic() {
   return context;
 }
 
-module.exports = { loadPageLogic };
+// A result made in the scripts' context, copied into this one, so that
+// assert.deepStrictEqual does not tell the two contexts' prototypes apart.
+function inThisContext(value) {
+  return structuredClone(value);
+}
+
+module.exports = { loadPageLogic, inThisContext };
