@@ -465,3 +465,30 @@ def to_program_text(text, unit):
 
 def program_unit(unit):
     return "mm" if unit in ("mm", "um") else "in"
+
+
+def native_args(values):
+    """The argument vector for [(field, text, unit)], thou and µm given in
+    inches and mm by the tests' own arithmetic."""
+    args = []
+    current = "in"
+    for field, text, unit in values:
+        wanted = program_unit(unit)
+        if wanted != current:
+            args.append("-m" if wanted == "mm" else "-i")
+            current = wanted
+        args += ["-" + field[0], to_program_text(text, unit)]
+    return args
+
+
+STYLE_OF = """
+    const style = getComputedStyle(arguments[0]);
+    return [style.color, style.backgroundColor, style.borderLeftColor, style.borderLeftWidth,
+            style.borderTopColor, style.borderTopWidth, style.fontWeight, style.outlineStyle].join(' ');"""
+
+
+def look_of(driver, element_id):
+    """What an element looks like (colours, border, weight), and its parent's."""
+    element = driver.find_element(By.ID, element_id)
+    parent = element.find_element(By.XPATH, "..")
+    return (driver.execute_script(STYLE_OF, element), driver.execute_script(STYLE_OF, parent))
