@@ -335,7 +335,8 @@ def compute_form(driver, values, by_enter=False, band=None):
 
 
 def selected_unit(driver, element_id):
-    return Select(driver.find_element(By.ID, element_id)).first_selected_option.get_attribute("value")
+    """The select's value; "" when it shows nothing."""
+    return driver.find_element(By.ID, element_id).get_property("value")
 
 
 # The sheet ------------------------------------------------------------------
