@@ -14,6 +14,7 @@ Inputs (a missing one fails the test that needs it, never skips it):
 """
 
 import functools
+
 import re
 from decimal import Decimal
 import json
@@ -493,3 +494,36 @@ def look_of(driver, element_id):
     element = driver.find_element(By.ID, element_id)
     parent = element.find_element(By.XPATH, "..")
     return (driver.execute_script(STYLE_OF, element), driver.execute_script(STYLE_OF, parent))
+
+
+# A sheet of eight cylinders in inches against a band of 2 to 3 thou: every
+# verdict, a value read in part and a row without a result.
+SHEET_BAND = ("2", "3", "thou")
+SHEET_OF_EIGHT = [
+    {"piston": "3", "clearance": "0.0025"},          # within
+    {"bore": "4", "piston": "3.9975"},               # within
+    {"bore": "3", "piston": "3.01"},                 # won't go in
+    {"piston": "3", "clearance": "0.004"},           # loose
+    {"bore": "3.0015", "piston": "3"},               # tight
+    {"bore": "3,003", "piston": "3"},                # read as 3: tight, with a warning
+    {"piston": "3"},                                 # one value: no result
+    {"bore": "3.003", "piston": "3"},                # within, at the band's top
+]
+
+
+def row_args(row):
+    return native_args([(f, row[f], "in") for f in FIELDS if row.get(f)])
+
+
+def sheet_address(rows, units=("in", "in", "in")):
+    pairs = [("units", ",".join(units))]
+    for row in rows:
+        pairs += [(f, row.get(f, "")) for f in FIELDS]
+    return urllib.parse.urlencode(pairs)
+
+
+def open_sheet_of_eight(test):
+    """The sheet of eight with its band, computed; returns its rows."""
+    test.open(sheet_address(SHEET_OF_EIGHT))
+    set_band(test.driver, SHEET_BAND, prefix="sheet-band")
+    return compute_sheet(test.driver)
