@@ -133,10 +133,6 @@ class OfflineTest(BrowserTest):
         support.wait_ready(self.driver)
         self.assertRun("offline, the form at /", support.compute_form(self.driver, FORM_VALUES), case)
 
-    def tearDown(self):
-        self.driver.quit()
-        shutil.rmtree(self.profile, ignore_errors=True)
-
 
 class FailedLoadTest(BrowserTest):
     def test_failed_module_load_is_not_kept(self):
