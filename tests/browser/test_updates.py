@@ -338,6 +338,7 @@ class NoticeTest(BrowserTest):
     def test_first_visit_says_nothing(self):
         self.server.deploy("/", built_site_copy(self.scratch, "only"))
         self.visit()
+        self.assertEqual(self.notice(), None, "an update notice on a first visit")
         # Another look once the page's own start-up and the worker are done.
         self.driver.get(self.url("/"))
         support.wait_ready(self.driver)
