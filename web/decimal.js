@@ -63,8 +63,6 @@ function compareDecimal(a, b) {
   const rightSign = decimalSign(right);
   if (leftSign !== rightSign)
     return leftSign < rightSign ? -1 : 1;
-  if (leftSign === 0)
-    return 0;
   // Of two negative values the one of the smaller magnitude is the larger.
   return leftSign > 0 ? decimalCompareMagnitude(left, right) : decimalCompareMagnitude(right, left);
 }

@@ -9,6 +9,8 @@ Usage: make_site.py WEB_DIR MODULE OUT_DIR FILE...
 
 import base64
 import hashlib
+import html
+import json
 import os
 import re
 import sys
@@ -71,12 +73,80 @@ def bundle(page, files, module):
     return page[:start] + policy + page[end:]
 
 
+def table(facts, name):
+    """A table of facts.js, which writes its tables as JSON."""
+    found = re.search(r"^const " + name + r" = (.*?);$", facts, re.M | re.S)
+    if found is None:
+        sys.exit(f"make_site: no table {name} in facts.js")
+    return json.loads(found.group(1))
+
+
+def unit_options(units):
+    return "".join(f'<option value="{html.escape(value)}">{html.escape(unit["label"])}</option>'
+                   for value, unit in units.items())
+
+
+def dimension_fields(dimensions, options):
+    """The form's three rows: each value, its unit and the note on how the
+    program reads it."""
+    rows = []
+    for d in dimensions:
+        name, title = d["name"], html.escape(d["title"])
+        described = f"{name}-hint {name}-note" if "hint" in d else f"{name}-note"
+        row = (f'    <div class="row">\n'
+               f'      <label for="{name}">{title}</label>\n'
+               f'      <input id="{name}" name="{name}" inputmode="decimal" spellcheck="false" '
+               f'aria-describedby="{described}">\n'
+               f'      <select id="{name}-unit" name="{name}-unit" class="unit" '
+               f'aria-label="Unit of the {name}">{options}</select>\n'
+               f'      <p id="{name}-note" class="note" aria-live="polite"></p>\n')
+        if "hint" in d:
+            row += f'      <p id="{name}-hint" class="hint">{html.escape(d["hint"])}</p>\n'
+        rows.append(row + "    </div>\n")
+    return "".join(rows)
+
+
+def sheet_columns(dimensions, options):
+    return "".join(f'          <th scope="col" class="dimension"><label for="sheet-{d["name"]}-unit">'
+                   f'{html.escape(d["title"])}</label>\n'
+                   f'            <select id="sheet-{d["name"]}-unit" class="unit">{options}</select></th>\n'
+                   for d in dimensions)
+
+
+def sheet_cells(dimensions):
+    return "".join(f'    <td class="dimension" data-dimension="{d["name"]}">'
+                   f'<input name="{d["name"]}" inputmode="decimal" spellcheck="false">'
+                   f'<span class="computed-value"></span><span class="value-note"></span></td>\n'
+                   for d in dimensions)
+
+
+def header_fields(fields):
+    return "".join(f'      <div class="header-field"><label for="{f["id"]}">{html.escape(f["title"])}</label>'
+                   f'<input id="{f["id"]}" name="{f["key"]}" spellcheck="false"></div>\n'
+                   for f in fields)
+
+
+def expand(page, facts):
+    """The page's markup for the dimensions, units and header, from the
+    tables the script reads."""
+    dimensions = table(facts, "DIMENSIONS")
+    options = unit_options(table(facts, "UNITS"))
+    page = replace_once(page, "<!--dimension-fields-->\n", dimension_fields(dimensions, options))
+    page = replace_once(page, "<!--sheet-columns-->\n", sheet_columns(dimensions, options))
+    page = replace_once(page, "<!--sheet-cells-->\n", sheet_cells(dimensions))
+    page = replace_once(page, "<!--header-fields-->\n", header_fields(table(facts, "HEADER_FIELDS")))
+    if "<!--unit-options-->" not in page:
+        sys.exit("make_site: no unit lists in the page")
+    return page.replace("<!--unit-options-->", options)
+
+
 def main():
     if len(sys.argv) < 4:
         sys.exit(__doc__)
     web_dir, module_path, out_dir = sys.argv[1:4]
     names = sys.argv[4:]
     files = {name: read(os.path.join(web_dir, name)) for name in names}
+    files["index.html"] = expand(files["index.html"].decode(), files["facts.js"].decode()).encode()
     module = read(module_path)
     os.makedirs(out_dir, exist_ok=True)
 
