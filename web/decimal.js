@@ -35,7 +35,8 @@ function parseDecimal(text) {
   return { negative: layout.negative, digits, point: layout.whole.length - leadingZeros };
 }
 
-// -1, 0 or 1 for the magnitudes of two canonical nonzero forms.
+// -1, 0 or 1 for the magnitudes of two canonical forms, both nonzero or
+// both zero.
 function decimalCompareMagnitude(a, b) {
   if (a.point !== b.point)
     return a.point < b.point ? -1 : 1;
@@ -63,7 +64,8 @@ function compareDecimal(a, b) {
   const rightSign = decimalSign(right);
   if (leftSign !== rightSign)
     return leftSign < rightSign ? -1 : 1;
-  // Of two negative values the one of the smaller magnitude is the larger.
+  // Of two negative values the one of the smaller magnitude is the larger;
+  // two zeros are equal either way round.
   return leftSign > 0 ? decimalCompareMagnitude(left, right) : decimalCompareMagnitude(right, left);
 }
 
