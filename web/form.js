@@ -125,7 +125,7 @@ function showFormOutcome(outcome) {
 // null for a vector not of the page's shape.
 async function showRun(args, inputs) {
   clearResult();
-  state.lastComputed = "form";
+  showPrinted("form");
   $("command").textContent = commandLine(args);
   const started = performance.now();
   const result = await run(args);

@@ -12,6 +12,14 @@ const pistfitTest = {
 };
 window.pistfitTest = pistfitTest;
 
+// Printing shows what was computed last: the form's result as a card, or
+// the sheet.
+function showPrinted(which) {
+  state.lastComputed = which;
+  document.body.classList.toggle("print-form", which === "form");
+  document.body.classList.toggle("print-sheet", which === "sheet");
+}
+
 const sameVector = (a, b) => a.length === b.length && a.every((word, i) => word === b[i]);
 
 // The form's fields for an arg link of the page's own shape: each value in
@@ -71,6 +79,7 @@ async function start() {
   bindMatch();
   // The module loads while the user types.
   pistfitHost.loadModule().catch(() => {});
+  showPrinted(link.args !== null ? "form" : "sheet");
   const runs = [];
   if (link.args !== null)
     runs.push(runLink(link.args, link.formUnits));

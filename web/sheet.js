@@ -24,6 +24,7 @@ function showSheetRows() {
     }
     const remove = element.querySelector(".remove-cylinder");
     remove.setAttribute("aria-label", "Remove cylinder " + number);
+    remove.title = "Remove cylinder " + number;
     remove.addEventListener("click", () => removeRow(index));
     body.append(element);
     if (row.outcome)
@@ -118,7 +119,7 @@ function clearRowOutcome(element) {
 function showRowOutcome(element, outcome) {
   clearRowOutcome(element);
   const { result, described, values, computed } = outcome;
-  element.querySelector(".computed").textContent = described.sentence;
+  element.querySelector(".computed").textContent = [described.sentence, described.why].filter((t) => t).join(" ");
   element.querySelector(".row-warning").textContent = outcome.warning ? "⚠ " + outcome.warning : "";
   showVerdict(element.querySelector(".verdict"), outcome);
   if (outcome.verdict !== null)
@@ -152,7 +153,7 @@ function showRowOutcome(element, outcome) {
 // only when the user changes something.
 async function computeSheet({ fromLink = false } = {}) {
   if (!fromLink) {
-    state.lastComputed = "sheet";
+    showPrinted("sheet");
     forgetClear();
     writeAddress();
   }

@@ -180,7 +180,7 @@ function describeResult(result, inputs, units) {
       ": the clearance is larger than the bore, so no piston fits.";
   } else if (computed === "clearance" && signOf(values.clearance) === 0) {
     answer = "The clearance is " + valueInUnit(values.clearance, unitOf("clearance")) +
-      ": the piston is the size of the bore.";
+      ": line to line, the piston as large as the bore.";
   } else {
     answer = "The " + computed + " is " + valueInUnit(values[computed], unitOf(computed)) + ".";
   }
