@@ -28,7 +28,8 @@ class AnswerInView(support.PageTest):
     VALUES = {"bore": ("76.2", "mm"), "clearance": ("0.05", "mm"), "piston": ("", "in")}
 
     def test_answer_in_view_after_link_compute_and_enter(self):
-        for size_name, size in support.SIZES.items():
+        sizes = dict(support.SIZES, small_phone=support.SMALL_PHONE)
+        for size_name, size in sizes.items():
             support.resize(self.driver, size)
             self.open(query(["-m", "-b", "76.2", "-c", "0.05"]))
             runs = [("link", support.page_result(self.driver))]

@@ -15,6 +15,10 @@ COMMANDS = [
     ({"bore": ("76200", "um"), "clearance": ("50", "um")}, "pistfit -m -b 76.200 -c 0.050", "PistonFromMillimetres"),
     ({"bore": ("4000", "thou"), "piston": (".3996e1", "in")}, "pistfit -p .3996e1 -b 4.000",
      "ClearanceFromBoreAndPiston"),
+    # The point moved to the front gets its zero; what the program ignores
+    # goes to it as typed.
+    ({"piston": ("3", "in"), "clearance": ("500", "um")}, "pistfit -p 3 -m -c 0.500", None),
+    ({"piston": ("3", "in"), "clearance": ("2.5x", "thou")}, "pistfit -p 3 -c 0.0025x", None),
 ]
 
 # Clearance texts at the edges of the point's move; (text, what the program
@@ -31,7 +35,8 @@ class PointMoved(support.PageTest):
             with self.subTest(values=values):
                 shown = support.compute_form(self.driver, values)
                 self.assertEqual(shown["command"], command, f"{values}: the command")
-                self.assertRun(f"{values}", shown, self.cases[name])
+                if name:
+                    self.assertRun(f"{values}", shown, self.cases[name])
 
     def test_shift_edges_against_the_native_program(self):
         self.open()
