@@ -18,6 +18,7 @@ import subprocess
 import sys
 import tempfile
 import threading
+import time
 import unittest
 import urllib.parse
 from http.server import BaseHTTPRequestHandler
@@ -339,6 +340,12 @@ class NoticeTest(BrowserTest):
         self.server.deploy("/", built_site_copy(self.scratch, "only"))
         self.visit()
         self.assertEqual(self.notice(), None, "an update notice on a first visit")
+        # The worker took control without reloading the page (which would
+        # lose what the user has typed).
+        time.sleep(1)
+        support.wait_ready(self.driver)
+        self.assertEqual(self.driver.execute_script("return performance.getEntriesByType('navigation')[0].type"),
+                         "navigate", "how the first visit's page was last loaded")
         # Another look once the page's own start-up and the worker are done.
         self.driver.get(self.url("/"))
         support.wait_ready(self.driver)
