@@ -15,6 +15,7 @@ function showFormFields() {
     $(name + "-unit").value = state.form.fields[name].unit;
   }
   showBandFields("band-", state.form.band);
+  refreshPrintCopies();
 }
 
 function showBandFields(prefix, band) {
@@ -89,6 +90,7 @@ function showFixes(inputs) {
     button.addEventListener("click", () => {
       state.form.fields[input.name].text = reading.fix;
       $(input.name).value = reading.fix;
+      refreshPrintCopy($(input.name));
       computeForm();
     });
     $("fixes").append(button);

@@ -77,6 +77,7 @@ async function start() {
   bindForm();
   bindSheet();
   bindMatch();
+  bindPrintCopies();
   // The module loads while the user types.
   pistfitHost.loadModule().catch(() => {});
   showPrinted(link.args !== null ? "form" : "sheet");

@@ -31,6 +31,7 @@ function showSheetRows() {
       showRowOutcome(element, row.outcome);
   });
   showSheetLimit();
+  refreshPrintCopies();
 }
 
 function showSheetLimit(words) {
