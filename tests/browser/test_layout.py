@@ -20,7 +20,8 @@ OVERFLOW = """
     const wider = [], cut = [];
     for (const e of document.querySelectorAll('#sheet-section *')) {
         const box = e.getBoundingClientRect();
-        if (box.width === 0 || box.height === 0) continue;
+        // A 1 px box is text kept for screen readers alone, clipped on purpose.
+        if (box.width <= 1 || box.height <= 1) continue;
         const name = e.tagName.toLowerCase() + (e.id ? '#' + e.id : '') +
             (e.className && typeof e.className === 'string' ? '.' + e.className.split(' ').join('.') : '');
         if (box.left < section.left - 0.5 || box.right > section.right + 0.5)

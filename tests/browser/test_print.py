@@ -32,7 +32,8 @@ PRINTED = """
             buttons: [...document.querySelectorAll('button')].filter(shown).map((b) => b.id || b.textContent),
             emptyRows: [...document.querySelectorAll('#sheet tbody tr')].filter(shown)
                 .filter((r) => [...r.querySelectorAll('input')].every((i) => i.value === '')).length,
-            text: document.body.innerText};"""
+            text: document.body.innerText + ' ' + [...document.querySelectorAll('input, textarea')]
+                .filter(shown).map((i) => i.value).join(' ')};"""
 
 
 class Printing(support.PageTest):

@@ -7,6 +7,7 @@ engine header in the address, and both CSV downloads read back."""
 import csv
 import io
 import os
+import re
 import unittest
 import urllib.parse
 
@@ -22,7 +23,7 @@ FOUR = [
 
 
 def one_line(message):
-    return " ".join(message.replace("\r", "\n").split("\n")).strip()
+    return " ".join(re.split(r"\r\n|\r|\n", message)).strip()
 
 
 class SheetRows(support.PageTest):
@@ -181,7 +182,8 @@ class SheetCsv(support.PageTest):
             partial = "," in "".join(values.values())
             self.assertEqual(bool(line[column["Warning"]].strip()), partial, f"{row_what}: the warning")
             want = None if printed is None else support.expected_verdict(printed["clearance"], support.SHEET_BAND)
-            verdicts.setdefault(want, set()).add(line[column["Verdict"]])
+            # The verdict's word comes first; what follows names the row's numbers.
+            verdicts.setdefault(want, set()).add(line[column["Verdict"]].split(":")[0])
         self.assertEqual(verdicts.get(None), {""}, f"{what}: no verdict word where there is none: {verdicts}")
         words = [v for k, v in verdicts.items() if k]
         self.assertTrue(all(len(v) == 1 and "" not in v for v in words), f"{what}: one word per verdict: {verdicts}")

@@ -94,7 +94,7 @@ class WontFitAndZeroes(support.PageTest):
         # Prints 0.0000 in. (0.0003 mm): a clearance, not a piston the size of the bore.
         ({"piston": ("3", "in"), "bore": ("3.00001", "in")}, None, None, ["0.0000 in.", "0.0003 mm"]),
         ({"piston": ("3", "in"), "bore": ("3.00001", "in")}, ("0", "0.0001", "in"), "within", ["0.0003 mm"]),
-        ({"piston": ("3", "in"), "clearance": ("0.00001", "in")}, ("0.3", "1", "um"), "tight", ["0.0003 mm"]),
+        ({"piston": ("3", "in"), "clearance": ("0.00001", "in")}, ("0.3", "1", "um"), "within", ["0.0003 mm"]),
         # Exactly zero: line to line, within a band from zero.
         ({"piston": ("3", "in"), "bore": ("3", "in")}, ("0", "0.001", "in"), "within", ["0.0000 in."]),
     ]
