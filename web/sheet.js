@@ -191,7 +191,7 @@ function sheetRecord() {
         computed: outcome ? outcome.computed : null,
         values: outcome ? outcome.values : null,
         verdict: outcome ? outcome.verdict : null,
-        verdictWords: outcome ? outcome.verdictText : "",
+        verdictWords: outcome && outcome.verdict ? VERDICTS[outcome.verdict].word : "",
         warning: outcome ? outcome.warning : "",
         status: outcome ? outcome.result.status : null,
         message: outcome ? outcome.result.stderr : "",
