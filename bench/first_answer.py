@@ -202,6 +202,8 @@ def print_lighthouse(page, report):
     for audit_id in ("first-contentful-paint", "largest-contentful-paint", "total-blocking-time",
                      "cumulative-layout-shift", "speed-index"):
         print(f"  {audit_id:<26} {metrics[audit_id].get('displayValue', '')}")
+    for item in metrics["layout-shifts"].get("details", {}).get("items", []):
+        print(f"  layout shift {item['score']:.3f}: {item['node'].get('selector', '?')}")
     failing = not_passed(report)
     print("  audits not passed:" + ("" if failing else " none"))
     for audit_id, score, shown in failing:
