@@ -21,7 +21,7 @@ Usage: /usr/bin/python3 bench/first_answer.py [SITE_DIR] [--runs N] [--no-lighth
 import argparse
 import json
 import os
-import shutil
+import re
 import statistics
 import subprocess
 import sys
@@ -161,7 +161,12 @@ def measure(site, runs):
 
 def site_bytes(site):
     """Bytes of what a first visit of each page fetches, raw and gzip."""
-    names = sorted(n for n in os.listdir(site) if not n.endswith(".gz") and n != "pistfit.html")
+    # The files the worker lists, and itself: a build folder may hold others
+    # left from earlier builds.
+    with open(os.path.join(site, "sw.js"), encoding="utf-8") as f:
+        worker = f.read()
+    listed = json.loads(re.search(r"const FILES = (\{.*?\});", worker, re.S).group(1))
+    names = sorted(n for n in listed if n != "./" and n != "pistfit.html") + ["sw.js"]
     size = lambda name: os.path.getsize(os.path.join(site, name))
     return {"the site but pistfit.html": (sum(size(n) for n in names), sum(size(n + ".gz") for n in names)),
             "pistfit.html": (size("pistfit.html"), size("pistfit.html.gz"))}
