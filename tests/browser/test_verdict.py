@@ -4,7 +4,9 @@ band's edges exactly; a piston larger than the bore with or without a band;
 clearances that print as 0.0000 or -0.0000; and what would fit, which must be
 the native program's own values for the runs it stands for."""
 
+import re
 import unittest
+from decimal import Decimal
 
 import support
 from support import query
@@ -83,36 +85,86 @@ class VerdictAgainstABand(support.PageTest):
                 self.assertIsNone(shown["verdict"], f"{values} with band {band}: no verdict")
 
 
+def clearance_side(clearance):
+    """-1, 0 or 1: the printed clearance below zero, exactly zero in both
+    texts, or above zero, by the tests' own exact reading."""
+    if any(text.startswith("-") for text in clearance):
+        return -1
+    return 0 if all(Decimal(text) == 0 for text in clearance) else 1
+
+
+def shape(shown):
+    """What the page says of a result with every number taken out: the same
+    words around other numbers have the same shape."""
+    words = " | ".join(shown[key] or "" for key in ("answer", "why", "drawingLabel", "drawing"))
+    return re.sub(r"-?[0-9]+(\.[0-9]+)?", "#", words)
+
+
 class WontFitAndZeroes(support.PageTest):
-    # (values, band, the verdict, texts the page must show)
+    # Clearances at zero and on either side of it, which the printed inches
+    # alone cannot tell apart. (values, band, texts the page must show);
+    # the verdict is the tests' own exact reading of the printed clearance.
     TABLE = [
-        ({"piston": ("3.01", "in"), "bore": ("3", "in")}, None, "wont-fit", ["0.0100 in.", "0.2540 mm"]),
-        ({"piston": ("3.01", "in"), "bore": ("3", "in")}, ("0.002", "0.004", "in"), "wont-fit", ["0.0100 in."]),
+        ({"piston": ("3.01", "in"), "bore": ("3", "in")}, None, ["0.0100 in.", "0.2540 mm"]),
+        ({"piston": ("3.01", "in"), "bore": ("3", "in")}, ("0.002", "0.004", "in"), ["0.0100 in."]),
         # Prints -0.0000 in. (-0.0003 mm): still larger than the bore.
-        ({"piston": ("1.00002", "in"), "bore": ("1.00001", "in")}, None, "wont-fit", ["0.0003 mm"]),
-        ({"piston": ("1.00002", "in"), "bore": ("1.00001", "in")}, ("0", "1", "thou"), "wont-fit", ["0.0003 mm"]),
+        ({"piston": ("1.00002", "in"), "bore": ("1.00001", "in")}, None, ["0.0003 mm"]),
+        ({"piston": ("1.00002", "in"), "bore": ("1.00001", "in")}, ("0", "1", "thou"), ["0.0003 mm"]),
         # Prints 0.0000 in. (0.0003 mm): a clearance, not a piston the size of the bore.
-        ({"piston": ("3", "in"), "bore": ("3.00001", "in")}, None, None, ["0.0000 in.", "0.0003 mm"]),
-        ({"piston": ("3", "in"), "bore": ("3.00001", "in")}, ("0", "0.0001", "in"), "within", ["0.0003 mm"]),
-        ({"piston": ("3", "in"), "clearance": ("0.00001", "in")}, ("0.3", "1", "um"), "within", ["0.0003 mm"]),
+        ({"piston": ("3", "in"), "bore": ("3.00001", "in")}, None, ["0.0000 in.", "0.0003 mm"]),
+        ({"piston": ("3", "in"), "bore": ("3.00001", "in")}, ("0", "0.0001", "in"), ["0.0003 mm"]),
+        ({"piston": ("3", "in"), "bore": ("3.00001", "in")}, ("0.3", "1", "um"), ["0.0003 mm"]),
+        ({"piston": ("3", "in"), "clearance": ("0.00001", "in")}, ("0.3", "1", "um"), ["0.0003 mm"]),
+        ({"piston": ("3", "in"), "clearance": ("0.00001", "in")}, ("0.4", "1", "um"), ["0.0003 mm"]),
         # Exactly zero: line to line, within a band from zero.
-        ({"piston": ("3", "in"), "bore": ("3", "in")}, ("0", "0.001", "in"), "within", ["0.0000 in."]),
+        ({"piston": ("3", "in"), "bore": ("3", "in")}, None, ["0.0000 in.", "0.0000 mm"]),
+        ({"piston": ("3", "in"), "bore": ("3", "in")}, ("0", "0.001", "in"), ["0.0000 in."]),
     ]
+
+    # For a computed clearance, a run plainly on each side of zero: what
+    # the page says of a clearance on one side must not have the shape of
+    # what it says of another side.
+    SIDES = {
+        -1: {"piston": ("3.01", "in"), "bore": ("3", "in")},
+        0: {"piston": ("3", "in"), "bore": ("3", "in")},
+        1: {"piston": ("3", "in"), "bore": ("3.003", "in")},
+    }
+
+    def shown_for(self, values, band):
+        what = f"{values} with band {band}"
+        shown = support.compute_form(self.driver, values, band=band or ("", "", None))
+        native = support.run_native(form_args(values))
+        self.assertRun(what, shown, native)
+        return shown, support.report_values(native["out"])["clearance"]
 
     def test_table(self):
         self.open()
-        for values, band, verdict, texts in self.TABLE:
+        side_shapes = {}
+        for side, values in self.SIDES.items():
+            shown, clearance = self.shown_for(values, None)
+            self.assertEqual(clearance_side(clearance), side, f"{values}: the side of zero it stands for")
+            side_shapes[side] = shape(shown)
+        self.assertEqual(len(set(side_shapes.values())), 3,
+                         f"below, at and above zero are told apart: {side_shapes}")
+        seen = set()
+        for values, band, texts in self.TABLE:
             what = f"{values} with band {band}"
             with self.subTest(what=what):
-                shown = support.compute_form(self.driver, values, band=band or ("", "", None))
-                self.assertRun(what, shown, support.run_native(form_args(values)))
-                self.assertEqual(shown["verdict"], verdict, f"{what}: the verdict")
+                shown, clearance = self.shown_for(values, band)
+                want = support.expected_verdict(clearance, band)
+                seen.add(want)
+                self.assertEqual(shown["verdict"], want, f"{what}: the verdict of the clearance {clearance}")
                 words = shown["answer"] + " " + (shown["verdictText"] or "")
                 for text in texts:
                     self.assertIn(text, words, f"{what}: the words")
-                if verdict != "wont-fit":
-                    self.assertNotIn("size of the bore", words, f"{what}: not said to be zero")
-                    self.assertFalse(shown["overlap"], f"{what}: no overlap drawn")
+                side = clearance_side(clearance)
+                self.assertEqual(shown["overlap"], side < 0, f"{what}: an overlap drawn for {clearance}")
+                if "clearance" not in values:
+                    for other, other_shape in side_shapes.items():
+                        if other != side:
+                            self.assertNotEqual(shape(shown), other_shape,
+                                                f"{what}: {clearance} said as if it were {self.SIDES[other]}")
+        self.assertEqual(seen, {"wont-fit", "within", "tight", None}, "the table tries every verdict it means to")
 
 
 class WhatWouldFit(support.PageTest):
