@@ -22,6 +22,14 @@ FOUR = [
 ]
 
 
+def words_beside_the_sheet(driver):
+    """The visible lines of the sheet's section outside its table, as a set."""
+    return set(line.strip() for line in driver.execute_script("""
+        const section = document.getElementById('sheet-section');
+        return section.innerText.replace(document.getElementById('sheet').innerText, '');""").split("\n")
+        if line.strip())
+
+
 def one_line(message):
     return " ".join(re.split(r"\r\n|\r|\n", message)).strip()
 
@@ -101,29 +109,49 @@ class SheetRows(support.PageTest):
                          [{f: v.get(f, "") for f in support.FIELDS} for v in left], "undone: the inputs back")
         self.assertEqual(self.driver.current_url, address, "undone: the address back")
 
-    def test_sixteen_rows_and_a_word(self):
-        self.open()
+    def add_rows_to(self, count):
         add = self.driver.find_element(By.ID, "add-cylinder")
-        for _ in range(20):
-            if add.is_enabled():
-                add.click()
-        self.assertEqual(len(support.sheet_rows(self.driver)), 16, "Add a cylinder stops at 16")
-        words = self.driver.execute_script("""
-            const section = document.getElementById('sheet-section');
-            return section.innerText.replace(document.getElementById('sheet').innerText, '');""")
-        self.assertIn("16", words, "at 16 rows: the page says why adding stops")
+        while len(support.sheet_rows(self.driver)) < count:
+            add.click()
+        return add
 
-    def test_a_link_of_seventeen_rows_is_refused_with_a_word(self):
-        rows = [{"piston": "3", "clearance": f"0.00{n % 9 + 1}"} for n in range(17)]
-        self.open(support.sheet_address(rows))
-        address = self.driver.current_url
-        count = len(support.sheet_rows(self.driver))
-        self.assertLessEqual(count, 16, "a link of 17 rows: rows shown")
-        words = self.driver.execute_script("""
-            return document.body.innerText.replace(document.getElementById('sheet').innerText, '');""")
-        self.assertIn("16", words, "a link of 17 rows: a word says why")
-        support.sheet_state(self.driver)
-        self.assertEqual(self.driver.current_url, address, "a link of 17 rows: the address is not rewritten")
+    def test_the_limit_said_at_sixteen(self):
+        self.open()
+        add = self.add_rows_to(15)
+        self.assertTrue(add.is_enabled(), "at 15 rows: a cylinder can be added")
+        before = words_beside_the_sheet(self.driver)
+        add.click()
+        self.assertEqual(len(support.sheet_rows(self.driver)), 16, "15 rows and Add a cylinder")
+        self.assertFalse(add.is_enabled(), "at 16 rows: Add a cylinder is disabled")
+        said = words_beside_the_sheet(self.driver) - before
+        self.assertIn("16", " ".join(said), f"at 16 rows: the page says why adding stops: {said}")
+        self.driver.execute_script("arguments[0].click()", add)
+        self.assertEqual(len(support.sheet_rows(self.driver)), 16, "at 16 rows, a click on Add a cylinder")
+        support.sheet_rows(self.driver)[0].find_element(By.CSS_SELECTOR, ".remove-cylinder").click()
+        self.assertTrue(add.is_enabled(), "16 rows less one: a cylinder can be added again")
+        left = words_beside_the_sheet(self.driver) & said
+        self.assertEqual(left, set(), "16 rows less one: the words of the limit are gone")
+
+    def test_links_of_sixteen_rows_and_more(self):
+        self.open()
+        self.add_rows_to(16)
+        full = words_beside_the_sheet(self.driver)
+        for count in (16, 17, 18):
+            rows = [{"piston": "3", "clearance": f"0.00{n % 9 + 1}"} for n in range(count)]
+            what = f"a link of {count} rows"
+            with self.subTest(count=count):
+                self.open(support.sheet_address(rows))
+                address = self.driver.current_url
+                shown = support.sheet_state(self.driver)
+                self.assertEqual([row["inputs"] for row in shown],
+                                 [{f: v.get(f, "") for f in support.FIELDS} for v in rows[:16]],
+                                 f"{what}: the first 16 rows taken")
+                said = words_beside_the_sheet(self.driver) - full
+                if count <= 16:
+                    self.assertEqual(said, set(), f"{what}: taken whole, without a word")
+                else:
+                    self.assertIn("16", " ".join(said), f"{what}: a word says why rows were refused: {said}")
+                self.assertEqual(self.driver.current_url, address, f"{what}: the address is not rewritten")
 
     def test_engine_header_in_the_address(self):
         self.open(support.sheet_address([FOUR[0][0]]))
