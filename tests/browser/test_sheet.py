@@ -140,8 +140,8 @@ class SheetRows(support.PageTest):
             rows = [{"piston": "3", "clearance": f"0.00{n % 9 + 1}"} for n in range(count)]
             what = f"a link of {count} rows"
             with self.subTest(count=count):
+                address = f"{self.origin}/index.html?{support.sheet_address(rows)}"
                 self.open(support.sheet_address(rows))
-                address = self.driver.current_url
                 shown = support.sheet_state(self.driver)
                 self.assertEqual([row["inputs"] for row in shown],
                                  [{f: v.get(f, "") for f in support.FIELDS} for v in rows[:16]],
