@@ -7,8 +7,10 @@ refused."""
 import itertools
 from decimal import Decimal
 
+from selenium.common.exceptions import TimeoutException
+
 import support
-from support import By, Select
+from support import By, Select, WebDriverWait
 
 # (bores, pistons) in inches, one text a line as a user pastes them.
 ENGINES = [
@@ -67,15 +69,30 @@ class MatchPistonsToBores(support.PageTest):
                 found = [table[b, p] for b, p in enumerate(used)]
                 self.assertEqual(max(found) - min(found), best, f"{what}: the spread of the pairing {used}")
 
+    def words_of_match(self):
+        return set(line.strip() for line in self.driver.find_element(By.ID, "match-section").text.split("\n")
+                   if line.strip())
+
     def test_unequal_counts_refused(self):
-        self.open(support.sheet_address([{"piston": "3", "clearance": "0.003"}]))
-        before = [r["inputs"] for r in support.sheet_state(self.driver)]
-        self.run_match(["4.001", "4.002", "4.003"], ["3.998", "3.999"], "in")
-        words = self.driver.execute_script("return document.body.innerText")
-        after = [r["inputs"] for r in support.sheet_state(self.driver)]
-        self.assertEqual(after, before, "3 bores, 2 pistons: the sheet is left as it was")
-        self.assertTrue("3" in words and "2" in words and ("same" in words.lower() or "equal" in words.lower()),
-                        "3 bores, 2 pistons: the page says the counts differ")
+        sheet = [{"piston": "3", "clearance": "0.003"}]
+        for bores, pistons in [(["4.001", "4.002", "4.003"], ["3.998", "3.999"]),
+                               (["4.001", "4.002"], ["3.998", "3.999", "3.997"])]:
+            what = f"{len(bores)} bores {bores}, {len(pistons)} pistons {pistons}"
+            with self.subTest(what=what):
+                self.open(support.sheet_address(sheet))
+                before = [r["inputs"] for r in support.sheet_state(self.driver)]
+                words = self.words_of_match()
+                self.run_match(bores, pistons, "in")
+                try:
+                    WebDriverWait(self.driver, 10).until(lambda d: self.words_of_match() - words)
+                except TimeoutException:
+                    pass
+                said = " ".join(self.words_of_match() - words)
+                self.assertTrue(str(len(bores)) in said and str(len(pistons)) in said,
+                                f"{what}: the page says the counts differ: {said!r}")
+                after = [r["inputs"] for r in support.sheet_state(self.driver)]
+                self.assertEqual(after, before, f"{what}: the sheet is left as it was")
+                self.assertNoScriptFaults(what)
 
 
 if __name__ == "__main__":
