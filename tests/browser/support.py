@@ -289,7 +289,8 @@ def page_result(driver):
                 drawingLabel: (document.querySelector('#drawing svg') || {getAttribute: () => ''})
                     .getAttribute('aria-label'),
                 overlap: document.querySelector('#drawing .overlap') !== null,
-                answerInView: box.top >= 0 && box.bottom <= window.innerHeight && box.height > 0,
+                // A scroll position may leave a fraction of a pixel.
+                answerInView: box.top >= -1 && box.bottom <= window.innerHeight + 1 && box.height > 0,
                 milliseconds: hook.lastRunMilliseconds,
                 violations: window.cspViolations, errors: window.scriptErrors};""")
 

@@ -8,7 +8,7 @@ import re
 import unittest
 
 import support
-from support import By, WebDriverWait, query
+from support import By, Keys, WebDriverWait, query
 
 # The error line's reasons: (the case, a key fact of what the page says).
 REASONS = [
@@ -23,9 +23,16 @@ PROGRAMMER_WORDS = ("standard output", "standard error", "stdout", "stderr", "ex
                     "what the program wrote", "argument vector")
 
 
+PHONE_SIDEWAYS = {"width": 640, "height": 360, "deviceScaleFactor": 2, "mobile": True}
+
+ANSWER_IN_VIEW = """
+    const box = document.getElementById('answer').getBoundingClientRect();
+    return box.top >= 0 && box.bottom <= window.innerHeight;"""
+
 
 class AnswerInView(support.PageTest):
     VALUES = {"bore": ("76.2", "mm"), "clearance": ("0.05", "mm"), "piston": ("", "in")}
+    COMMA_VALUES = {"bore": ("76,2", "mm"), "clearance": ("0.05", "mm"), "piston": ("", "in")}
 
     def test_answer_in_view_after_link_compute_and_enter(self):
         sizes = dict(support.SIZES, small_phone=support.SMALL_PHONE)
@@ -53,6 +60,45 @@ class AnswerInView(support.PageTest):
             # and takes the keyboard's focus.
             tab_index = self.driver.execute_script("return document.getElementById('stdout').tabIndex")
             self.assertEqual(tab_index, 0, f"{size_name}: the report can be scrolled by keyboard")
+
+
+    # Where the answer starts out of view when a run is asked for: (size,
+    # the values, the element scrolled to the screen's top or None for the
+    # page's top, Enter in the piston field or a click on Compute). On a
+    # small phone the note under 76,2 pushes the answer below the fold; a
+    # phone held sideways has the fold above it; on a desktop scrolled to the
+    # sheet the answer is above the screen.
+    FROM_ELSEWHERE = [
+        ("small_phone", COMMA_VALUES, None, "Enter"),
+        ("small_phone", COMMA_VALUES, None, "Compute"),
+        ("phone_sideways", VALUES, None, "Enter"),
+        ("phone_sideways", VALUES, None, "Compute"),
+        ("desktop", VALUES, "sheet-section", "Compute"),
+    ]
+
+    def test_answer_brought_into_view(self):
+        sizes = dict(support.SIZES, small_phone=support.SMALL_PHONE, phone_sideways=PHONE_SIDEWAYS)
+        for size_name, values, element_id, how in self.FROM_ELSEWHERE:
+            args = support.native_args([(f, *values[f]) for f in support.FIELDS if values[f][0]])
+            what = f"{size_name}, scrolled to {'#' + element_id if element_id else 'the top'}, {how}, {args}"
+            with self.subTest(what=what):
+                support.resize(self.driver, sizes[size_name])
+                self.open()
+                support.fill_form(self.driver, values)
+                if element_id:
+                    self.driver.execute_script("arguments[0].scrollIntoView({block: 'start'})",
+                                               self.driver.find_element(By.ID, element_id))
+                else:
+                    self.driver.execute_script("window.scrollTo(0, 0)")
+                self.assertFalse(self.driver.execute_script(ANSWER_IN_VIEW), f"{what}: out of view before the run")
+                support.clear_status(self.driver)
+                if how == "Enter":
+                    self.driver.find_element(By.ID, "piston").send_keys(Keys.ENTER)
+                else:
+                    self.driver.find_element(By.ID, "compute").click()
+                shown = support.page_result(self.driver)
+                self.assertRun(what, shown, support.run_native(args))
+                self.assertTrue(shown["answerInView"], f"{what}: the answer is brought into view")
 
 
 class NotesAndReasons(support.PageTest):
