@@ -1,0 +1,530 @@
+"""What every browser test of the page shares: its inputs from the
+environment, the site on 127.0.0.1, a headless Chromium with a fresh profile
+that records every policy violation, the form and the sheet as a user works
+them, and what the page shows once a run has ended.
+
+Inputs (a missing one fails the test that needs it, never skips it):
+  PISTFIT_SITE   the built site folder
+  PISTFIT_CASES  e2e_cases.json, the end-to-end table
+  PISTFIT_AXE    axe-core's axe.min.js (npm ci --prefix tests/browser)
+  PISTFIT_OUT    a folder for screenshots and PDFs (a temporary one if unset)
+  PISTFIT_NATIVE the native program, for runs the table does not hold
+                 (default build/cases/pistfit)
+  PISTFIT_CHROMIUM, PISTFIT_CHROMEDRIVER  override /usr/bin's
+"""
+
+import functools
+
+import re
+from decimal import Decimal
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import unittest
+import urllib.parse
+from http.server import SimpleHTTPRequestHandler, ThreadingHTTPServer
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.support.ui import Select, WebDriverWait
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.abspath(os.path.join(HERE, "..", ".."))
+
+PHONE = {"width": 390, "height": 844, "deviceScaleFactor": 2, "mobile": True}
+SMALL_PHONE = {"width": 360, "height": 640, "deviceScaleFactor": 2, "mobile": True}
+DESKTOP = {"width": 1280, "height": 800, "deviceScaleFactor": 1, "mobile": False}
+SIZES = {"phone": PHONE, "desktop": DESKTOP}
+
+FIELDS = ("piston", "bore", "clearance")
+UNITS = ("in", "thou", "mm", "um")
+WAIT_SECONDS = 30
+
+
+class MissingInput(AssertionError):
+    """An input the tests need is not there; the test fails with its name."""
+
+
+def required_path(variable):
+    value = os.environ.get(variable)
+    if not value:
+        raise MissingInput(f"{variable} is not set")
+    if not os.path.exists(value):
+        raise MissingInput(f"{variable}={value} does not exist")
+    return value
+
+
+def site_dir():
+    return required_path("PISTFIT_SITE")
+
+
+@functools.lru_cache(maxsize=None)
+def cases():
+    """The end-to-end table by case name."""
+    with open(required_path("PISTFIT_CASES"), encoding="utf-8") as f:
+        return {case["name"]: case for case in json.load(f)}
+
+
+@functools.lru_cache(maxsize=None)
+def axe_source():
+    with open(required_path("PISTFIT_AXE"), encoding="utf-8") as f:
+        return f.read()
+
+
+_scratch_out = None
+
+
+def out_dir():
+    global _scratch_out
+    folder = os.environ.get("PISTFIT_OUT")
+    if folder:
+        os.makedirs(folder, exist_ok=True)
+        return folder
+    if _scratch_out is None:
+        _scratch_out = tempfile.mkdtemp(prefix="pistfit-out-")
+    return _scratch_out
+
+
+def native_program():
+    path = os.environ.get("PISTFIT_NATIVE") or os.path.join(ROOT, "build", "cases", "pistfit")
+    if not os.access(path, os.X_OK):
+        raise MissingInput(f"the native program {path} is missing (set PISTFIT_NATIVE)")
+    return path
+
+
+def run_native(args):
+    """The native program's bytes for an argument vector (element 0 'pistfit')."""
+    done = subprocess.run(["pistfit", *args], executable=native_program(), capture_output=True)
+    return {"out": done.stdout.decode("utf-8"), "err": done.stderr.decode("utf-8"),
+            "status": done.returncode}
+
+
+# The server -----------------------------------------------------------------
+
+class QuietHandler(SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
+class QuietServer(ThreadingHTTPServer):
+    def handle_error(self, request, client_address):
+        # The browser drops connections it no longer needs, when a page is
+        # left while it loads; that is no fault of the page.
+        if not isinstance(sys.exc_info()[1], ConnectionError):
+            super().handle_error(request, client_address)
+
+
+class Server:
+    """The site on 127.0.0.1; while `failing` is set the module is refused."""
+
+    def __init__(self, site=None):
+        server = self
+
+        class Handler(QuietHandler):
+            def do_GET(self):
+                if server.failing and self.path.split("?")[0].endswith(".wasm"):
+                    self.send_error(503, "module withheld by the test")
+                    return
+                super().do_GET()
+
+        self.failing = False
+        self.site = site or site_dir()
+        self.httpd = QuietServer(("127.0.0.1", 0), functools.partial(Handler, directory=self.site))
+        threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
+        self.origin = f"http://127.0.0.1:{self.httpd.server_address[1]}"
+
+    def stop(self):
+        self.httpd.shutdown()
+        self.httpd.server_close()
+
+
+# The browser ----------------------------------------------------------------
+
+# Every violation of the page's policy and every uncaught script error, kept
+# from the page's first moment.
+RECORD_VIOLATIONS = """
+window.cspViolations = [];
+window.scriptErrors = [];
+document.addEventListener('securitypolicyviolation',
+  (e) => window.cspViolations.push(e.violatedDirective + ' ' + e.blockedURI));
+window.addEventListener('error', (e) => window.scriptErrors.push(String(e.message)));
+window.addEventListener('unhandledrejection', (e) => window.scriptErrors.push(String(e.reason)));
+"""
+
+
+def browser(profile, downloads=None):
+    chromium = os.environ.get("PISTFIT_CHROMIUM") or shutil.which("chromium") or "/usr/bin/chromium"
+    driver_path = (os.environ.get("PISTFIT_CHROMEDRIVER") or shutil.which("chromedriver")
+                   or "/usr/bin/chromedriver")
+    for tool in (chromium, driver_path):
+        if not os.access(tool, os.X_OK):
+            raise MissingInput(f"{tool} is needed and missing")
+    options = webdriver.ChromeOptions()
+    options.binary_location = chromium
+    # No connection but to the test's own server.
+    for flag in ("--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+                 "--disable-background-networking", "--disable-component-update",
+                 "--disable-sync", f"--user-data-dir={profile}"):
+        options.add_argument(flag)
+    # Chromium's sandbox will not start as root; users of the page are not.
+    if hasattr(os, "geteuid") and os.geteuid() == 0:
+        options.add_argument("--no-sandbox")
+    driver = webdriver.Chrome(service=Service(executable_path=driver_path), options=options)
+    driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": RECORD_VIOLATIONS})
+    if downloads:
+        driver.execute_cdp_cmd("Browser.setDownloadBehavior",
+                               {"behavior": "allow", "downloadPath": downloads})
+    resize(driver, DESKTOP)
+    return driver
+
+
+def resize(driver, size):
+    driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", size)
+
+
+def color_scheme(driver, scheme, media=""):
+    driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {
+        "media": media, "features": [{"name": "prefers-color-scheme", "value": scheme}]})
+
+
+class PageTest(unittest.TestCase):
+    """A test class with its own server, fresh profile and download folder."""
+
+    maxDiff = None
+
+    @classmethod
+    def setUpClass(cls):
+        cls.cases = cases()
+        cls.site = site_dir()
+        cls.server = Server(cls.site)
+        cls.origin = cls.server.origin
+        cls._profile = tempfile.TemporaryDirectory(prefix="pistfit-profile-")
+        cls.downloads = tempfile.mkdtemp(prefix="pistfit-downloads-")
+        try:
+            cls.driver = browser(cls._profile.name, cls.downloads)
+        except BaseException:
+            cls.server.stop()
+            cls._profile.cleanup()
+            raise
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.driver.quit()
+        cls.server.stop()
+        cls._profile.cleanup()
+        shutil.rmtree(cls.downloads, ignore_errors=True)
+
+    def setUp(self):
+        resize(self.driver, DESKTOP)
+        color_scheme(self.driver, "light")
+
+    def open(self, query_string="", page="index.html"):
+        """The page at an address; waits for its start-up to end."""
+        self.driver.get(f"{self.origin}/{page}{'?' + query_string if query_string else ''}")
+        wait_ready(self.driver)
+
+    def assertRun(self, what, shown, case):
+        """The program's three outputs, byte for byte."""
+        self.assertEqual(
+            (shown["stdout"], shown["stderr"], shown["status"]),
+            (case["out"], case["err"], str(case["status"])),
+            f"{what}: the program's bytes (stdout, stderr, status)")
+
+    def assertNoScriptFaults(self, what):
+        faults = self.driver.execute_script(
+            "return {violations: window.cspViolations, errors: window.scriptErrors}")
+        self.assertEqual(faults, {"violations": [], "errors": []},
+                         f"{what}: policy violations and script errors")
+
+
+def main():
+    unittest.main(verbosity=2)
+
+
+# The page -------------------------------------------------------------------
+
+def wait_ready(driver):
+    """Start-up is done: the test hook's ready promise, where the page has it."""
+    driver.execute_async_script("""
+        const done = arguments[arguments.length - 1];
+        const hook = window.pistfitTest;
+        if (hook && hook.ready) hook.ready.then(() => done(true), () => done(false));
+        else if (document.readyState === 'complete') done(true);
+        else window.addEventListener('load', () => done(true));""")
+
+
+def query(args):
+    """A query string of the program's argument vector."""
+    return urllib.parse.urlencode([("arg", arg) for arg in args])
+
+
+def page_result(driver):
+    """What the page shows once the run has ended (the status comes last)."""
+    WebDriverWait(driver, WAIT_SECONDS).until(
+        lambda d: d.execute_script(
+            "const s = document.getElementById('status'); return s && s.textContent !== ''"))
+    return driver.execute_script("""
+        const text = (id) => { const e = document.getElementById(id); return e ? e.textContent : null; };
+        const answer = document.getElementById('answer');
+        const box = answer.getBoundingClientRect();
+        const verdict = document.getElementById('verdict');
+        const hook = window.pistfitTest || {};
+        return {stdout: text('stdout'), stderr: text('stderr'), status: text('status'),
+                command: text('command'), drawing: text('drawing'), answer: text('answer'),
+                why: text('why'), others: text('others'), fitRange: text('fit-range'),
+                notes: ['piston', 'bore', 'clearance'].map((f) => text(f + '-note')),
+                verdict: verdict && verdict.hasAttribute('data-verdict')
+                    ? verdict.getAttribute('data-verdict') : null,
+                verdictText: verdict ? verdict.textContent : null,
+                answerClass: answer.className,
+                fixes: [...document.querySelectorAll('.fix')].filter((b) => b.getClientRects().length > 0)
+                    .map((b) => b.textContent),
+                drawingLabel: (document.querySelector('#drawing svg') || {getAttribute: () => ''})
+                    .getAttribute('aria-label'),
+                overlap: document.querySelector('#drawing .overlap') !== null,
+                // A scroll position may leave a fraction of a pixel.
+                answerInView: box.top >= -1 && box.bottom <= window.innerHeight + 1 && box.height > 0,
+                milliseconds: hook.lastRunMilliseconds,
+                violations: window.cspViolations, errors: window.scriptErrors};""")
+
+
+def clear_status(driver):
+    """Blanks the status so that page_result waits for the next run's."""
+    driver.execute_script("const s = document.getElementById('status'); if (s) s.textContent = '';")
+
+
+def fill_form(driver, values):
+    """values: {field: (text, unit)}; a field left out is emptied."""
+    for field in FIELDS:
+        box = driver.find_element(By.ID, field)
+        box.clear()
+        text, unit = values.get(field, ("", None))
+        if text:
+            box.send_keys(text)
+        if unit:
+            Select(driver.find_element(By.ID, field + "-unit")).select_by_value(unit)
+
+
+def set_band(driver, band, prefix="band"):
+    """band: (min, max, unit) or None (both fields emptied)."""
+    low, high, unit = band or ("", "", None)
+    for name, text in (("min", low), ("max", high)):
+        box = driver.find_element(By.ID, f"{prefix}-{name}")
+        box.clear()
+        if text:
+            box.send_keys(text)
+    if unit:
+        Select(driver.find_element(By.ID, f"{prefix}-unit")).select_by_value(unit)
+
+
+def compute_form(driver, values, by_enter=False, band=None):
+    fill_form(driver, values)
+    if band is not None:
+        set_band(driver, band)
+    clear_status(driver)
+    if by_enter:
+        driver.find_element(By.ID, "piston").send_keys(Keys.ENTER)
+    else:
+        driver.find_element(By.ID, "compute").click()
+    return page_result(driver)
+
+
+def selected_unit(driver, element_id):
+    """The select's value; "" when it shows nothing."""
+    return driver.find_element(By.ID, element_id).get_property("value")
+
+
+# The sheet ------------------------------------------------------------------
+
+def sheet_rows(driver):
+    return driver.find_elements(By.CSS_SELECTOR, "#sheet tbody tr")
+
+
+def fill_sheet(driver, rows):
+    """rows: [{field: text}] in the row's unit selects as they stand; adds
+    rows as needed. Returns the row elements."""
+    while len(sheet_rows(driver)) < len(rows):
+        driver.find_element(By.ID, "add-cylinder").click()
+    elements = sheet_rows(driver)
+    for element, values in zip(elements, rows):
+        for field in FIELDS:
+            box = element.find_element(By.NAME, field)
+            box.clear()
+            if values.get(field):
+                box.send_keys(values[field])
+    return elements
+
+
+def sheet_state(driver):
+    """Each row once every row with a value has its status."""
+    WebDriverWait(driver, WAIT_SECONDS).until(lambda d: d.execute_script("""
+        return [...document.querySelectorAll('#sheet tbody tr')].every((row) =>
+            [...row.querySelectorAll('input')].every((i) => i.value === '') ||
+            row.querySelector('.status').textContent !== '');"""))
+    return driver.execute_script("""
+        return [...document.querySelectorAll('#sheet tbody tr')].map((row) => {
+            const verdict = row.querySelector('.verdict');
+            const text = (selector) => { const e = row.querySelector(selector); return e ? e.textContent : null; };
+            return {report: text('.report'), message: text('.message'), status: text('.status'),
+                    computed: text('.computed'), warning: text('.warning'),
+                    verdict: verdict && verdict.hasAttribute('data-verdict')
+                        ? verdict.getAttribute('data-verdict') : null,
+                    verdictText: verdict ? verdict.textContent : null,
+                    inputs: Object.fromEntries([...row.querySelectorAll('input[name]')]
+                        .map((i) => [i.name, i.value])),
+                    text: row.innerText};
+        });""")
+
+
+def compute_sheet(driver):
+    driver.execute_script(
+        "document.querySelectorAll('#sheet tbody .status').forEach((s) => { s.textContent = ''; });")
+    driver.find_element(By.ID, "sheet-compute").click()
+    return sheet_state(driver)
+
+
+def wait_for_download(folder, name, seconds=20):
+    path = os.path.join(folder, name)
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if os.path.exists(path) and not os.path.exists(path + ".crdownload"):
+            return path
+        time.sleep(0.1)
+    raise AssertionError(f"{name} was not downloaded into {folder}")
+
+
+def empty_folder(folder):
+    for leftover in os.listdir(folder):
+        os.remove(os.path.join(folder, leftover))
+
+
+def run_axe(driver):
+    """axe-core's WCAG 2.1 A and AA rules on the page as it is."""
+    driver.execute_script(axe_source())
+    return driver.execute_async_script("""
+        const done = arguments[arguments.length - 1];
+        axe.run(document, {runOnly: {type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa']},
+                           resultTypes: ['violations']})
+            .then((r) => done(r.violations.map((v) => v.id + ': ' +
+                v.nodes.map((n) => n.target.join(' ')).join(', '))))
+            .catch((e) => done(['axe failed: ' + e]));""")
+
+
+# Oracles of the tests' own (the tests may do the arithmetic the page may not) ---
+
+def report_values(stdout):
+    """The report's values as printed: {field: (inches text, mm text)}, or
+    None when stdout is not a whole report."""
+    lines = stdout.split("\n")
+    if len(lines) != 3 or lines[2] != "":
+        return None
+
+    inches = re.findall(r"(-?[0-9.#INF]+) in\.", lines[0])
+    mm = re.findall(r"\((-?[0-9.#INF]+) mm\)", lines[1])
+    if len(inches) != 3 or len(mm) != 3:
+        return None
+    return {field: (inches[i], mm[i]) for i, field in enumerate(FIELDS)}
+
+
+def shifted(text, places):
+    """A plain decimal text times 10**places, written plainly (for checks)."""
+
+    return format(Decimal(text).scaleb(places).normalize(), "f")
+
+
+def expected_verdict(clearance, band):
+    """The verdict of a printed clearance (inches text, mm text) against a
+    band (min, max, unit) or None, by exact decimals."""
+
+    if clearance[0].startswith("-") or clearance[1].startswith("-"):
+        return "wont-fit"
+    if band is None:
+        return None
+    low, high, unit = band
+    printed = clearance[0] if unit in ("in", "thou") else clearance[1]
+    value = Decimal(printed).scaleb(3 if unit in ("thou", "um") else 0)
+    if value < Decimal(low):
+        return "tight"
+    if value > Decimal(high):
+        return "loose"
+    return "within"
+
+
+def to_program_text(text, unit):
+    """What a value typed in thou or µm is worth in inches or mm, as a plain
+    text, for a native run to compare with (the page's own text may differ)."""
+
+    if unit in ("in", "mm"):
+        return text
+    return format(Decimal(text).scaleb(-3), "f")
+
+
+def program_unit(unit):
+    return "mm" if unit in ("mm", "um") else "in"
+
+
+def native_args(values):
+    """The argument vector for [(field, text, unit)], thou and µm given in
+    inches and mm by the tests' own arithmetic."""
+    args = []
+    current = "in"
+    for field, text, unit in values:
+        wanted = program_unit(unit)
+        if wanted != current:
+            args.append("-m" if wanted == "mm" else "-i")
+            current = wanted
+        args += ["-" + field[0], to_program_text(text, unit)]
+    return args
+
+
+STYLE_OF = """
+    const style = getComputedStyle(arguments[0]);
+    return [style.color, style.backgroundColor, style.borderLeftColor, style.borderLeftWidth,
+            style.borderTopColor, style.borderTopWidth, style.fontWeight, style.outlineStyle].join(' ');"""
+
+
+def look_of(driver, element_id):
+    """What an element looks like (colours, border, weight), and its parent's."""
+    element = driver.find_element(By.ID, element_id)
+    parent = element.find_element(By.XPATH, "..")
+    return (driver.execute_script(STYLE_OF, element), driver.execute_script(STYLE_OF, parent))
+
+
+# A sheet of eight cylinders in inches against a band of 2 to 3 thou: every
+# verdict, a value read in part and a row without a result.
+SHEET_BAND = ("2", "3", "thou")
+SHEET_OF_EIGHT = [
+    {"piston": "3", "clearance": "0.0025"},          # within
+    {"bore": "4", "piston": "3.9975"},               # within
+    {"bore": "3", "piston": "3.01"},                 # won't go in
+    {"piston": "3", "clearance": "0.004"},           # loose
+    {"bore": "3.0015", "piston": "3"},               # tight
+    {"bore": "3,003", "piston": "3"},                # read as 3: tight, with a warning
+    {"piston": "3"},                                 # one value: no result
+    {"bore": "3.003", "piston": "3"},                # within, at the band's top
+]
+
+
+def row_args(row):
+    return native_args([(f, row[f], "in") for f in FIELDS if row.get(f)])
+
+
+def sheet_address(rows, units=("in", "in", "in")):
+    pairs = [("units", ",".join(units))]
+    for row in rows:
+        pairs += [(f, row.get(f, "")) for f in FIELDS]
+    return urllib.parse.urlencode(pairs)
+
+
+def open_sheet_of_eight(test):
+    """The sheet of eight with its band, computed; returns its rows."""
+    test.open(sheet_address(SHEET_OF_EIGHT))
+    set_band(test.driver, SHEET_BAND, prefix="sheet-band")
+    return compute_sheet(test.driver)

@@ -1,0 +1,117 @@
+#!/usr/bin/python3
+"""The page on a 360 x 640 phone and a 1280 x 800 desktop, light and dark,
+with a band and a sheet of eight: nothing clipped or wider than its place,
+axe-core's WCAG 2.1 A and AA rules, the served page's policy, no request to
+another host, and a screenshot of each size for a person to look at."""
+
+import html.parser
+import os
+import re
+
+import support
+from support import query
+
+LAYOUTS = {"phone-360x640": support.SMALL_PHONE, "desktop-1280x800": support.DESKTOP}
+
+# Elements of the sheet's section that reach past it, and any text cut off
+# inside its box.
+OVERFLOW = """
+    const section = document.getElementById('sheet-section').getBoundingClientRect();
+    const wider = [], cut = [];
+    for (const e of document.querySelectorAll('#sheet-section *')) {
+        const box = e.getBoundingClientRect();
+        // A 1 px box is text kept for screen readers alone, clipped on purpose.
+        if (box.width <= 1 || box.height <= 1) continue;
+        const name = e.tagName.toLowerCase() + (e.id ? '#' + e.id : '') +
+            (e.className && typeof e.className === 'string' ? '.' + e.className.split(' ').join('.') : '');
+        if (box.left < section.left - 0.5 || box.right > section.right + 0.5)
+            wider.push(name + ' ' + Math.round(box.left) + '..' + Math.round(box.right));
+        const style = getComputedStyle(e);
+        if (style.overflowX !== 'visible' && e.scrollWidth > e.clientWidth + 1)
+            cut.push(name + ' ' + e.scrollWidth + '>' + e.clientWidth);
+    }
+    return {wider, cut, page: document.documentElement.scrollWidth - document.documentElement.clientWidth,
+            section: [Math.round(section.left), Math.round(section.right)]};"""
+
+
+class Layout(support.PageTest):
+    def setUp(self):
+        super().setUp()
+        self.rows = None
+
+    def sheet_of_eight(self, size, scheme):
+        support.resize(self.driver, size)
+        support.color_scheme(self.driver, scheme)
+        return support.open_sheet_of_eight(self)
+
+    def test_nothing_clipped(self):
+        for name, size in LAYOUTS.items():
+            with self.subTest(size=name):
+                self.sheet_of_eight(size, "light")
+                found = self.driver.execute_script(OVERFLOW)
+                self.assertEqual(found["page"], 0, f"{name}, sheet of eight: the page scrolls sideways by")
+                self.assertEqual(found["wider"], [], f"{name}, sheet of eight: wider than the sheet {found['section']}")
+                self.assertEqual(found["cut"], [], f"{name}, sheet of eight: cut off")
+
+    def test_axe_light_and_dark(self):
+        for name, size in LAYOUTS.items():
+            for scheme in ("light", "dark"):
+                with self.subTest(size=name, scheme=scheme):
+                    self.sheet_of_eight(size, scheme)
+                    support.compute_form(self.driver, {"piston": ("3", "in"), "clearance": ("0.003", "in")},
+                                         band=("2", "4", "thou"))
+                    self.assertEqual(support.run_axe(self.driver), [], f"axe, {name}, {scheme}, band and sheet of eight")
+
+    def test_screenshots(self):
+        for name, size in LAYOUTS.items():
+            self.sheet_of_eight(size, "light")
+            self.driver.execute_script("document.getElementById('sheet-section').scrollIntoView()")
+            path = os.path.join(support.out_dir(), f"sheet-of-eight-{name}.png")
+            self.assertTrue(self.driver.save_screenshot(path), path)
+            print(f"\nscreenshot: {path}")
+
+
+class InlineFinder(html.parser.HTMLParser):
+    """Anything inline that the served page's policy would have to allow."""
+
+    def __init__(self):
+        super().__init__()
+        self.found = []
+
+    def handle_starttag(self, tag, attrs):
+        names = dict(attrs)
+        if tag == "style":
+            self.found.append("a style element")
+        if tag == "script" and "src" not in names:
+            self.found.append("an inline script")
+        for name in names:
+            if name == "style" or name.startswith("on"):
+                self.found.append(f"a {name} attribute on {tag}")
+
+
+class Policy(support.PageTest):
+    def test_served_page_has_nothing_inline_and_a_strict_policy(self):
+        with open(os.path.join(self.site, "index.html"), encoding="utf-8") as f:
+            page = f.read()
+        finder = InlineFinder()
+        finder.feed(page)
+        self.assertEqual(finder.found, [], "index.html: inline code or style")
+        policy = re.search(r'http-equiv="Content-Security-Policy" content="([^"]*)"', page)
+        self.assertIsNotNone(policy, "index.html has a policy")
+        directives = dict((d.split()[0], d.split()[1:]) for d in policy.group(1).split(";") if d.strip())
+        self.assertEqual(directives.get("default-src"), ["'self'"], "policy default-src")
+        self.assertEqual(directives.get("script-src"), ["'self'", "'wasm-unsafe-eval'"], "policy script-src")
+
+    def test_no_violation_and_no_other_host(self):
+        self.open(query(["-m", "-b", "76.2", "-c", "0.05"]) + "&" + support.sheet_address(support.SHEET_OF_EIGHT))
+        support.page_result(self.driver)
+        support.compute_sheet(self.driver)
+        self.assertNoScriptFaults("a link and a sheet of eight")
+        elsewhere = self.driver.execute_script(
+            "return performance.getEntriesByType('resource').map((e) => e.name)"
+            ".filter((url) => !url.startsWith(arguments[0]))", self.origin)
+        self.assertEqual(elsewhere, [], "requests to other hosts")
+
+
+if __name__ == "__main__":
+    support.main()

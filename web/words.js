@@ -1,0 +1,246 @@
+// The page's sentences: notes on values read in part, answers, verdicts
+// and reasons, in a mechanic's words. Numbers in them are the program's
+// printed texts or the user's typed ones, at most with the point moved.
+"use strict";
+
+const title = (name) => dimensionNamed(name).title;
+const quoted = (text) => "“" + text + "”";
+
+// "1 inch", "2 inches": a number text and its unit's word.
+function amountWords(text, unit) {
+  const words = UNITS[unit];
+  return text + " " + (/^\+?1$/.test(text.trim()) ? words.one : words.many);
+}
+
+// A printed value [inches, mm] in `unit` first, then in inches and
+// millimetres as printed; thou and µm by moving the printed text's point.
+function valueInUnit([inches, mm], unit) {
+  if (unit === "in")
+    return inches + " in. (" + mm + " mm)";
+  if (unit === "mm")
+    return mm + " mm (" + inches + " in.)";
+  const shifted = shiftPoint(UNITS[unit].program === "in" ? inches : mm, UNITS[unit].shift);
+  if (shifted === null)
+    return inches + " in. (" + mm + " mm)";
+  return shifted + " " + UNITS[unit].short + " (" + inches + " in., " + mm + " mm)";
+}
+
+// The printed value in `unit` alone, as the sheet's column shows it.
+function valueAlone([inches, mm], unit) {
+  const text = UNITS[unit].program === "in" ? inches : mm;
+  if (UNITS[unit].shift === 0)
+    return text;
+  const shifted = shiftPoint(text, UNITS[unit].shift);
+  return shifted === null ? text : shifted;
+}
+
+// A printed value without its minus sign: an overlap's size.
+const unsigned = (text) => text.replace(/^-/, "");
+
+// --- Values read in part. -------------------------------------------------
+
+// A decimal comma where a point was meant: "76,2".
+const DECIMAL_COMMA = /^(\s*[+-]?\d*),(\d+)(\s*)$/;
+// Thousands set off by commas: "1,000.5", "1,000,000".
+const THOUSANDS = /^\s*[+-]?\d{1,3}(,\d{3})+(\.\d*)?\s*$/;
+const FRACTION = /^\s+\d+\/\d+/;
+const UNIT_NAMED = /^\s*(in|inch|inches|thou|mm|um|µm|")(?![A-Za-z])/;
+const UNIT_OF_WORD = { in: "in", inch: "in", inches: "in", thou: "thou", mm: "mm", um: "um", "µm": "um", "\"": "in" };
+
+// How the program reads a value in part, or null when it reads it whole
+// (blanks behind the number change nothing). `fix`: the text to use
+// instead, where the fix is a plain edit of the text.
+function partialReading(input) {
+  const { text, unit, read } = input;
+  const ignored = text.slice(read.length);
+  if (read.length > 0 && ignored.trim() === "")
+    return null;
+  if (read.length === 0)
+    return { taken: null, ignored: text, reason: quoted(text) + " holds no number", fix: null };
+  const taken = text.slice(0, read.length).trim();
+  const reading = { taken, ignored, fix: null };
+  if (THOUSANDS.test(text) && !DECIMAL_COMMA.test(text)) {
+    reading.reason = "the program stops at the comma in " + text.trim() +
+      ", which looks like a thousands separator";
+    reading.advice = "Write it without the separator, as " + text.trim().replace(/,/g, "") + ".";
+    return reading;
+  }
+  const comma = DECIMAL_COMMA.exec(text);
+  if (comma !== null) {
+    reading.fix = comma[1].trim() + "." + comma[2];
+    reading.reason = "the program stops at the comma in " + text.trim();
+    reading.advice = "Write " + reading.fix + ", with a point.";
+    return reading;
+  }
+  reading.reason = "the program ignores " + quoted(ignored) + " in " + text.trim();
+  if (FRACTION.test(ignored))
+    reading.advice = "Write a fraction as a decimal.";
+  const named = UNIT_NAMED.exec(ignored);
+  if (named && UNIT_OF_WORD[named[1]] !== unit)
+    reading.advice = "To give " + UNITS[UNIT_OF_WORD[named[1]]].many + ", choose that unit.";
+  else if (named)
+    reading.advice = "The unit is chosen in the list beside the value.";
+  return reading;
+}
+
+// The note under a field or beside a row's value: "" when read whole.
+function fieldNote(input) {
+  const reading = partialReading(input);
+  if (reading === null)
+    return "";
+  if (reading.taken === null)
+    return reading.reason + ": the program reads it as 0, as if it were not given.";
+  return "The program reads this as " + amountWords(reading.taken, input.unit) + ": " +
+    reading.reason + "." + (reading.advice ? " " + reading.advice : "");
+}
+
+// What an answer from values read in part says first; "" when all were
+// read whole.
+function partialWarning(inputs) {
+  const readings = (inputs || []).map((input) => ({ input, reading: partialReading(input) }))
+    .filter(({ reading }) => reading !== null && reading.taken !== null);
+  if (readings.length === 0)
+    return "";
+  const from = readings.map(({ input, reading }) =>
+    title(input.name).toLowerCase() + " " + reading.taken + " " + UNITS[input.unit].short);
+  const why = readings.map(({ reading }) => reading.reason);
+  return "Computed from " + from.join(" and ") + ": " + why.join("; ") + ".";
+}
+
+// --- Why there is no result. ------------------------------------------------
+
+function whyNotTwo(inputs) {
+  const usable = inputs.filter((i) => i.read.value > 0);
+  if (inputs.length === 0)
+    return "Give two of the three: piston, bore, clearance. Leave empty the one to compute.";
+  if (inputs.length === 3 && usable.length === 3)
+    return "All three are given: leave empty the one to compute.";
+  const reasons = [];
+  for (const input of inputs.filter((i) => !(i.read.value > 0))) {
+    if (input.read.length === 0)
+      reasons.push(title(input.name) + ": " + quoted(input.text) + " holds no number, so it counts as not given.");
+    else if (input.read.value === 0)
+      reasons.push(title(input.name) + " reads as zero, which counts as not given.");
+    else
+      reasons.push(title(input.name) + " reads as a value below zero: a given dimension must be greater than zero.");
+  }
+  if (usable.length < 2)
+    reasons.push(usable.length === 1 ? "Only one usable dimension is given: give two."
+      : "No usable dimension is given: give two.");
+  return reasons.join(" ");
+}
+
+// The program's own words, on one line.
+const saidOnOneLine = (stderr) =>
+  stderr.split(/\r?\n/).map((line) => line.trim()).filter((line) => line).join(" ");
+
+// Why a run gave no report, in words.
+function whyNoResult(result, inputs) {
+  if (result.status === STATUS_NOT_RUN)
+    return "";
+  if (result.stderr === TWO_OF_THREE && inputs !== null)
+    return whyNotTwo(inputs);
+  if (result.status === 1 && inputs !== null && inputs.length === 0)
+    return whyNotTwo(inputs);
+  if (result.status === 1)
+    return "The program takes -p, -b and -c, each with a value, and -i or -m for the unit of the values that follow.";
+  if (result.status === 129)
+    return "A value is beyond the largest number the program can hold (about 1.8e308), so it reads as " +
+      "infinite, and one infinity was taken from another.";
+  if (result.status === 132)
+    return "The result is beyond the largest number the program can hold (about 1.8e308).";
+  return "";
+}
+
+// --- The answer. -------------------------------------------------------------
+
+// {answer, sentence, why, others, tone}: the answer is the sentence with
+// the warning on values read in part before it; tone "answer", "unsure"
+// (values read in part) or "failed".
+const failedResult = (answer, why) => ({ answer, sentence: answer, why, others: [], tone: "failed" });
+
+function describeResult(result, inputs, units) {
+  const values = reportValues(result);
+  if (result.status === STATUS_NOT_RUN)
+    return failedResult("The program could not be run: " + result.error, "");
+  if (values === null) {
+    if (result.status === 1 && inputs !== null && inputs.length === 0)
+      return failedResult("Give two of the three dimensions and press Compute.", whyNotTwo(inputs));
+    return failedResult("No result. The program says: " + quoted(saidOnOneLine(result.stderr)),
+      whyNoResult(result, inputs));
+  }
+  const computed = computedDimension(inputs);
+  const unitOf = (name) => units[name];
+  let answer;
+  if (computed === null) {
+    answer = "The program's result: " + DIMENSIONS.map(({ name }) =>
+      title(name).toLowerCase() + " " + valueInUnit(values[name], unitOf(name))).join(", ") + ".";
+  } else if (computed === "piston" && signOf(values.piston) < 0) {
+    answer = "The piston comes out at " + valueInUnit(values.piston, unitOf("piston")) +
+      ": the clearance is larger than the bore, so no piston fits.";
+  } else if (computed === "clearance" && signOf(values.clearance) === 0) {
+    answer = "The clearance is " + valueInUnit(values.clearance, unitOf("clearance")) +
+      ": line to line, the piston as large as the bore.";
+  } else {
+    answer = "The " + computed + " is " + valueInUnit(values[computed], unitOf(computed)) + ".";
+  }
+  const warning = partialWarning(inputs);
+  const others = computed === null ? [] : DIMENSIONS.filter(({ name }) => name !== computed)
+    .map(({ name }) => title(name) + ": " + valueInUnit(values[name], unitOf(name)));
+  return {
+    answer: warning ? warning + " " + answer : answer,
+    sentence: answer,
+    why: unlikelyClearance(values),
+    others,
+    tone: warning ? "unsure" : "answer",
+  };
+}
+
+// A clearance above a hundredth of the bore is far beyond any piston's;
+// the hundredth is the bore's printed text with its point moved.
+function unlikelyClearance(values) {
+  if (signOf(values.clearance) <= 0 || !isFinitePrinted(values.bore[0]))
+    return "";
+  const hundredth = shiftPoint(values.bore[0], -2);
+  if (hundredth === null || compareDecimal(values.clearance[0], hundredth) !== 1)
+    return "";
+  return "That clearance is more than a hundredth of the bore, far more than any piston is given: " +
+    "check the values and their units.";
+}
+
+// --- Verdicts. -----------------------------------------------------------------
+
+const BAND_PROBLEMS = {
+  "band-not-a-number": "The band is not used: give its minimum and maximum as plain numbers, such as 0.0025.",
+  "band-min-above-max": "The band is not used: its minimum is above its maximum.",
+  "band-negative": "The band is not used: a clearance band cannot go below zero.",
+};
+
+const bandProblemWords = (code) => code === null ? "" : BAND_PROBLEMS[code] || "The band is not used.";
+
+// The band's bounds as written, with the unit: "0.0020–0.0030 in.".
+const bandWords = (band) => band.min + "–" + band.max + " " + UNITS[band.unit].short;
+
+// A verdict's sentence (without its mark): why, with the numbers.
+function verdictWords(verdict, values, band, clearanceUnit) {
+  const clearance = valueInUnit(values.clearance, band ? band.unit : clearanceUnit);
+  if (verdict === "wont-fit")
+    return "the piston is larger than the bore by " +
+      valueInUnit(values.clearance.map(unsigned), band ? band.unit : clearanceUnit) + ".";
+  if (verdict === "within")
+    return "the clearance " + clearance + " is within " + bandWords(band) + ".";
+  if (verdict === "tight")
+    return "the clearance " + clearance + " is below the band's " + bandWords(band) + ".";
+  if (verdict === "loose")
+    return "the clearance " + clearance + " is above the band's " + bandWords(band) + ".";
+  return "";
+}
+
+// "✓ Within the band: …", the mark and the word first.
+function verdictSentence(verdict, values, band, clearanceUnit) {
+  const { symbol, word } = VERDICTS[verdict];
+  return symbol + " " + word + ": " + verdictWords(verdict, values, band, clearanceUnit);
+}
+
+// The status's meaning after its number.
+const statusMeaning = (status) => hasOwn(STATUSES, String(status)) ? ": " + STATUSES[String(status)] : "";
