@@ -78,6 +78,9 @@ need test command node nodejs
 need test command npm npm
 need test command chromium chromium
 need test command chromedriver chromium-driver
+# The page's one script and style, minified; its CSV opened by a spreadsheet.
+need test command esbuild esbuild
+need test command soffice libreoffice-calc-nogui
 # Debian's python3 has Debian's selenium; the first python3 on PATH may not.
 /usr/bin/python3 -c 'import selenium' 2>/dev/null || need test file /nonexistent python3-selenium
 

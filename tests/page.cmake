@@ -4,8 +4,17 @@
 # test of its own, found when the build is configured.
 include(${PROJECT_SOURCE_DIR}/tests/e2e/host.cmake)
 
-# The end-to-end table as the page must print it, from a native build.
+# The end-to-end table as the page must print it, from a native build; and
+# the native program, whose runs the page's own extra runs must equal.
 pistfit_host_e2e(cases native "" CASES_ONLY)
+ExternalProject_Add(native_program
+  SOURCE_DIR ${PROJECT_SOURCE_DIR}
+  BINARY_DIR ${CMAKE_CURRENT_BINARY_DIR}/native-program
+  CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DPISTFIT_TESTS=OFF -DPISTFIT_WERROR=${PISTFIT_WERROR}
+  BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target pistfit
+  INSTALL_COMMAND ""
+  BUILD_ALWAYS ON)
+set(native_program ${CMAKE_CURRENT_BINARY_DIR}/native-program/pistfit)
 set(site ${CMAKE_BINARY_DIR}/site)
 set(e2e_cases_json ${CMAKE_CURRENT_BINARY_DIR}/cases-e2e/e2e_cases.json)
 set(browser_tests ${PROJECT_SOURCE_DIR}/tests/browser)
@@ -24,7 +33,7 @@ set_tests_properties(browser/axe_core PROPERTIES FIXTURES_SETUP axe_core LABELS 
   SKIP_REGULAR_EXPRESSION "${pistfit_tool_skip}")
 
 set(page_environment PISTFIT_SITE=${site} PISTFIT_CASES=${e2e_cases_json} PISTFIT_AXE=${axe}
-  PISTFIT_OUT=${out})
+  PISTFIT_OUT=${out} PISTFIT_NATIVE=${native_program})
 file(GLOB browser_files CONFIGURE_DEPENDS ${browser_tests}/test_*.py)
 foreach(file IN LISTS browser_files)
   get_filename_component(stem ${file} NAME_WE)
@@ -32,13 +41,6 @@ foreach(file IN LISTS browser_files)
   set_tests_properties(browser/${stem} PROPERTIES LABELS browser FIXTURES_REQUIRED axe_core
     ENVIRONMENT "${page_environment}")
 endforeach()
-# The browser tests of before, in one script that takes its inputs in order.
-if(EXISTS ${PROJECT_SOURCE_DIR}/tests/browser_test.py)
-  add_test(NAME browser/browser_test
-    COMMAND ${python} ${PROJECT_SOURCE_DIR}/tests/browser_test.py ${site} ${e2e_cases_json}
-      ${CMAKE_BINARY_DIR}/screenshot.png ${axe})
-  set_tests_properties(browser/browser_test PROPERTIES LABELS browser FIXTURES_REQUIRED axe_core)
-endif()
 
 file(GLOB web_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/web/test_*.js
   ${PROJECT_SOURCE_DIR}/tests/web/test_*.py)
