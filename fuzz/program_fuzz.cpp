@@ -95,7 +95,8 @@ bool holds(int status, const std::string &out, const std::string &err, const std
 
 } // namespace
 
-// The program's messages that bypass stdio, kept here instead.
+// The platform layer in memory: the program's messages that bypass stdio,
+// kept here instead.
 namespace pistfit {
 
 void write_stderr_bytes(const char *bytes, std::size_t count)
@@ -106,6 +107,11 @@ void write_stderr_bytes(const char *bytes, std::size_t count)
 void write_stderr_text(const char *text, std::size_t count)
 {
 	written_to_stderr.append(text, count);
+}
+
+// Standard output is a memory stream here, whose buffering is its own.
+void buffer_standard_output()
+{
 }
 
 } // namespace pistfit
