@@ -5,8 +5,8 @@ each and their ratio, whose target is at most 1.3. A benchmark, not a
 test: it checks nothing but that both runs succeed.
 
   npm_startup.py COMMAND [RUNS]
-(COMMAND: the installed pistfit, e.g. build/wasm/npm/test-prefix/bin/pistfit
-after ctest -L npm has installed it.)
+(COMMAND: the installed pistfit, e.g. build/test-wasm/tests/npm/test-prefix/bin/pistfit
+after `ctest --preset test-wasm -L npm` has installed it.)
 """
 
 import shutil

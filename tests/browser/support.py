@@ -9,7 +9,7 @@ Inputs (a missing one fails the test that needs it, never skips it):
   PISTFIT_AXE    axe-core's axe.min.js (npm ci --prefix tests/browser)
   PISTFIT_OUT    a folder for screenshots and PDFs (a temporary one if unset)
   PISTFIT_NATIVE the native program, for runs the table does not hold
-                 (default build/cases/pistfit)
+                 (the wasm build sets it for its tests; else build/cases/pistfit)
   PISTFIT_CHROMIUM, PISTFIT_CHROMEDRIVER  override /usr/bin's
 """
 
