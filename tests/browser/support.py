@@ -92,6 +92,15 @@ def out_dir():
     return _scratch_out
 
 
+# In the page: the worker of its scope installed, active and in control.
+WAIT_CONTROLLED = """
+const done = arguments[arguments.length - 1];
+navigator.serviceWorker.ready.then(() => {
+  if (navigator.serviceWorker.controller) { done(true); return; }
+  navigator.serviceWorker.addEventListener('controllerchange', () => done(true));
+}).catch((e) => done(String(e)));"""
+
+
 def native_program():
     path = os.environ.get("PISTFIT_NATIVE") or os.path.join(ROOT, "build", "cases", "pistfit")
     if not os.access(path, os.X_OK):

@@ -29,12 +29,6 @@ WORKER = "sw.js"
 LINK_CASE = "BoreFromPistonAndClearance"
 FORM_VALUES = {"piston": ("3", "in"), "clearance": ("0.003", "in")}
 
-WAIT_CONTROLLED = """
-const done = arguments[arguments.length - 1];
-navigator.serviceWorker.ready.then(() => {
-  if (navigator.serviceWorker.controller) { done(true); return; }
-  navigator.serviceWorker.addEventListener('controllerchange', () => done(true));
-}).catch((e) => done(String(e)));"""
 
 # Every cache of the origin: its name, and each address it holds with the
 # SHA-256 of the bytes it would give.
@@ -103,7 +97,7 @@ class BrowserTest(unittest.TestCase):
                          f"{what}: the program's bytes (stdout, stderr, status)")
 
     def controlled(self):
-        return self.driver.execute_async_script(WAIT_CONTROLLED)
+        return self.driver.execute_async_script(support.WAIT_CONTROLLED)
 
 
 class OfflineTest(BrowserTest):

@@ -129,13 +129,6 @@ def built_site_copy(scratch, name):
     return folder
 
 
-# In the page: the worker of its scope installed, active and in control.
-WAIT_CONTROLLED = """
-const done = arguments[arguments.length - 1];
-navigator.serviceWorker.ready.then(() => {
-  if (navigator.serviceWorker.controller) { done(true); return; }
-  navigator.serviceWorker.addEventListener('controllerchange', () => done(true));
-}).catch((e) => done(String(e)));"""
 
 # In the page: an update check and, if it found a new worker, how its
 # install ended ("installed" when it waits, "redundant" when it failed).
@@ -213,7 +206,7 @@ class BrowserTest(unittest.TestCase):
         """The page opened and its worker in control."""
         self.driver.get(self.url(prefix))
         support.wait_ready(self.driver)
-        self.assertEqual(self.driver.execute_async_script(WAIT_CONTROLLED), True,
+        self.assertEqual(self.driver.execute_async_script(support.WAIT_CONTROLLED), True,
                          f"{prefix}: the worker controls the page")
 
     def cache_names(self):
@@ -260,7 +253,7 @@ class BrowserTest(unittest.TestCase):
         except Exception:
             self.fail(f"{what}: the notice's button did not load the new version")
         support.wait_ready(self.driver)
-        self.driver.execute_async_script(WAIT_CONTROLLED)
+        self.driver.execute_async_script(support.WAIT_CONTROLLED)
 
 
 # A module and a style sheet as a hostile or unlucky network delivers them.
@@ -349,7 +342,7 @@ class NoticeTest(BrowserTest):
         # Another look once the page's own start-up and the worker are done.
         self.driver.get(self.url("/"))
         support.wait_ready(self.driver)
-        self.driver.execute_async_script(WAIT_CONTROLLED)
+        self.driver.execute_async_script(support.WAIT_CONTROLLED)
         self.assertEqual(self.driver.execute_async_script(UPDATE_AND_WAIT), "nothing new")
         self.assertEqual(self.notice(), None, "an update notice with nothing new")
 
