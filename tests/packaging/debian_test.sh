@@ -15,6 +15,7 @@ fail() {
 	exit 1
 }
 . tests/packaging/worked_example.sh
+. tests/packaging/copy_tree.sh
 
 version=$(sed -n 's/^project(pistfit VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 [ "$(dpkg-parsechangelog -S Version)" = "$version" ] ||
@@ -25,12 +26,6 @@ arch=$(dpkg --print-architecture)
 lint() {
 	lintian --pedantic -I -E --fail-on error,warning "$@" 2>&1 | grep -v 'running with root privileges'
 	return "${PIPESTATUS[0]}"
-}
-
-# The files of the tree as git has them, without any build output.
-copy_tree() { # destination
-	mkdir -p "$1"
-	git ls-files -co --exclude-standard -z | tar --null -T - -cf - | tar -xf - -C "$1"
 }
 
 echo "--- source package"
