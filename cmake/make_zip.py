@@ -65,10 +65,10 @@ def main():
     try:
         write_zip(partial, date_time, files)
         os.replace(partial, zip_path)
-    except OSError as error:
+    except (OSError, ValueError) as error:
         remove_if_there(partial)
         fail(f"{zip_path} not made: {error}")
-    except BaseException:
+    except BaseException:  # an interrupt among them
         remove_if_there(partial)
         raise
 

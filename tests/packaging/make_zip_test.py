@@ -7,9 +7,11 @@ Usage: make_zip_test.py (from the source tree, or with MAKE_ZIP set)
 """
 
 import os
+import signal
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 import zipfile
 
@@ -62,10 +64,10 @@ class MakeZip(unittest.TestCase):
         return subprocess.run([sys.executable, MAKE_ZIP, self.zip, epoch, *files],
                               capture_output=True, text=True)
 
-    def assert_fails(self, run, stderr):
+    def assert_fails(self, run, stderr, also_there=()):
         self.assertEqual((run.returncode, run.stdout, run.stderr), (1, "", stderr))
-        self.assertEqual(sorted(os.listdir(self.folder)), ["README.md", "pistfit.exe"],
-                         "files left behind")
+        self.assertEqual(sorted(os.listdir(self.folder)),
+                         sorted(["README.md", "pistfit.exe", *also_there]), "files left behind")
 
     def test_each_entry_has_the_time_of_the_sources(self):
         for epoch, date_time in DATES:
@@ -82,14 +84,36 @@ class MakeZip(unittest.TestCase):
             with self.subTest(epoch=epoch):
                 self.assert_fails(self.make_zip(epoch, self.program, self.text), stderr)
 
-    def test_a_file_that_cannot_be_read_leaves_no_part(self):
+    def test_a_file_that_cannot_be_packed_leaves_no_part(self):
         # The second file fails once the part holds the first.
         missing = os.path.join(self.folder, "missing.txt")
-        for unreadable, error in [(missing, f"[Errno 2] No such file or directory: '{missing}'"),
-                                  (self.folder, f"[Errno 21] Is a directory: '{self.folder}'")]:
-            with self.subTest(file=unreadable):
-                self.assert_fails(self.make_zip("0", self.program, unreadable),
-                                  f"make_zip.py: {self.zip} not made: {error}\n")
+        not_utf8 = os.path.join(self.folder, os.fsdecode(b"\xff.txt"))
+        for file, error, left in [
+                (missing, f"[Errno 2] No such file or directory: '{missing}'", []),
+                (self.folder, f"[Errno 21] Is a directory: '{self.folder}'", []),
+                (not_utf8, "'utf-8' codec can't encode character '\\udcff' in position 0: "
+                           "surrogates not allowed", [os.path.basename(not_utf8)])]:
+            with self.subTest(file=file):
+                if left:
+                    self.write(file, b"")
+                    self.addCleanup(os.remove, file)
+                self.assert_fails(self.make_zip("0", self.program, file),
+                                  f"make_zip.py: {self.zip} not made: {error}\n", left)
+
+    def test_an_interrupted_run_leaves_no_part(self):
+        # Opening a pipe with no writer waits, with the part open and the
+        # first entry in it or on its way.
+        pipe = os.path.join(self.folder, "pipe")
+        os.mkfifo(pipe)
+        run = subprocess.Popen([sys.executable, MAKE_ZIP, self.zip, "0", self.program, pipe],
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        while not os.path.exists(self.zip + ".part") and run.poll() is None:
+            time.sleep(0.01)
+        run.send_signal(signal.SIGINT)
+        _, stderr = run.communicate()
+        self.assertEqual(run.returncode, -signal.SIGINT, stderr)
+        self.assertTrue(stderr.endswith(b"KeyboardInterrupt\n"), stderr)
+        self.assertEqual(sorted(os.listdir(self.folder)), ["README.md", "pipe", "pistfit.exe"])
 
     def test_a_zip_that_cannot_take_the_place_of_its_path_leaves_no_part(self):
         # The part is whole when a folder in the ZIP's place stops it.
