@@ -6,7 +6,7 @@ time), fixed permissions (programs 755, texts 644) and the same compression.
 A ZIP's dates run from 1980-01-01 00:00:00 to 2107-12-31 23:59:58 in steps
 of two seconds: an earlier time (0 among them) is written as the first, an
 odd second as the one before, and a time after the last fails, as does any
-other fault, leaving neither the ZIP nor a part of it.
+other fault, with one line and no part of the ZIP left behind.
 
 Usage: make_zip.py ZIP EPOCH FILE...
 """
