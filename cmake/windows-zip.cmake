@@ -17,8 +17,10 @@ add_custom_target(windows_texts ALL DEPENDS ${windows_texts})
 install(TARGETS pistfit RUNTIME DESTINATION .)
 install(FILES ${windows_texts} DESTINATION .)
 
-# The time of the sources: SOURCE_DATE_EPOCH where it is set, else the date
-# of the latest entry of debian/changelog, else that of the last commit.
+# The time of the sources, as the Debian package takes it: SOURCE_DATE_EPOCH
+# where it is set (0, 1970-01-01, among its values), else the date of the
+# latest entry of debian/changelog, else that of the last commit. make_zip.py
+# brings it into the range of a ZIP's dates.
 set(source_date_epoch "$ENV{SOURCE_DATE_EPOCH}")
 if(source_date_epoch STREQUAL "")
   find_program(DPKG_PARSECHANGELOG dpkg-parsechangelog)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Debian package, made the Debian way from a copy of the tree: the
 # source checked by lintian; the package built by dpkg-buildpackage (which
-# runs the tests) and checked by lintian --pedantic, any error or warning
+# runs the tests), its program's protections checked by hardening-check, and
+# the package checked by lintian --pedantic, any error or warning
 # failing the run; its autopkgtest run on this machine (the null runner);
 # then the package installed, the worked example run, the manual page shown,
 # and the package purged, leaving nothing behind. Installing needs root.
@@ -15,6 +16,7 @@ fail() {
 	exit 1
 }
 . tests/packaging/worked_example.sh
+. tests/packaging/copy_tree.sh
 
 version=$(sed -n 's/^project(pistfit VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 [ "$(dpkg-parsechangelog -S Version)" = "$version" ] ||
@@ -25,12 +27,6 @@ arch=$(dpkg --print-architecture)
 lint() {
 	lintian --pedantic -I -E --fail-on error,warning "$@" 2>&1 | grep -v 'running with root privileges'
 	return "${PIPESTATUS[0]}"
-}
-
-# The files of the tree as git has them, without any build output.
-copy_tree() { # destination
-	mkdir -p "$1"
-	git ls-files -co --exclude-standard -z | tar --null -T - -cf - | tar -xf - -C "$1"
 }
 
 echo "--- source package"
@@ -53,6 +49,32 @@ echo "--- the C++ runtime linked in is declared"
 runtime=$(dpkg-deb -f "$deb" Built-Using)
 [[ "$runtime" =~ ^gcc-[0-9]+\ \(=\ [^\)]+\)$ ]] || fail "Built-Using is '$runtime', not the compiler's source"
 echo "Built-Using: $runtime"
+
+echo "--- hardening-check"
+# Of its checks, two cannot pass here and are not regressions (see the
+# README): no program linked on Debian 12 is marked for control flow
+# integrity, and no function of this one has a frame large enough for the
+# stack clash probes it looks for. The rest must say yes.
+hardening_report=" Position Independent Executable: yes
+ Stack protected: yes
+ Fortify Source functions: yes (some protected functions found)
+ Read-only relocations: yes
+ Immediate binding: yes
+ Stack clash protection: unknown, no -fstack-clash-protection instructions found
+ Control flow integrity: no, not found!
+status 1"
+if command -v hardening-check >/dev/null; then
+	dpkg-deb -x "$deb" "$scratch/unpacked"
+	status=0
+	report=$(hardening-check "$scratch/unpacked/usr/bin/pistfit" | tail -n +2) || status=$?
+	[ "$report"$'\n'"status $status" = "$hardening_report" ] ||
+		fail "hardening-check on /usr/bin/pistfit gave, instead of the known report:"$'\n'"$report"$'\n'"status $status"
+	echo "$report"
+elif [ "${CI:-}" = true ]; then
+	fail "hardening-check (package devscripts) is missing"
+else
+	echo "debian_test: hardening-check (package devscripts) is missing, so the program's protections are not checked"
+fi
 
 echo "--- lintian --pedantic"
 lint "$changes" || fail "lintian: the package has errors or warnings"
