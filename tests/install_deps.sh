@@ -56,6 +56,7 @@ need test command dpkg-buildpackage dpkg-dev
 need test file /usr/share/perl5/Debian/Debhelper/Buildsystem/cmake.pm debhelper
 need test command lintian lintian
 need test command autopkgtest autopkgtest
+need test command hardening-check devscripts
 # Building what ships twice and comparing the bytes.
 need test command faketime faketime
 need test command diffoscope diffoscope
