@@ -65,7 +65,8 @@ class Layout(support.PageTest):
     def test_screenshots(self):
         for name, size in LAYOUTS.items():
             self.sheet_of_eight(size, "light")
-            self.driver.execute_script("document.getElementById('sheet-section').scrollIntoView()")
+            # The sheet's band at the top, its rows below it.
+            self.driver.execute_script("document.getElementById('sheet-band-min').closest('fieldset').scrollIntoView()")
             path = os.path.join(support.out_dir(), f"sheet-of-eight-{name}.png")
             self.assertTrue(self.driver.save_screenshot(path), path)
             print(f"\nscreenshot: {path}")
