@@ -170,6 +170,28 @@ def header_fields(fields):
                    for f in fields)
 
 
+def band_rows(page, options):
+    """Each clearance band's bounds and unit: <!--band-row "PREFIX" "UNIT
+    LABEL"--> stands for the fields PREFIXband-min, -max and -unit and the
+    note on the band, PREFIXband-problem."""
+    def row(found):
+        prefix, unit_label = found.group(1), html.escape(found.group(2), quote=False)
+        fields = "".join(
+            f'      <label for="{prefix}band-{bound}">{title}</label>\n'
+            f'      <input id="{prefix}band-{bound}" name="{prefix}band-{bound}" inputmode="decimal" '
+            f'spellcheck="false" aria-describedby="{prefix}band-problem">\n'
+            for bound, title in (("min", "Min"), ("max", "Max")))
+        return (f'    <div class="band-row">\n{fields}'
+                f'      <select id="{prefix}band-unit" name="{prefix}band-unit" class="unit" '
+                f'aria-label="{unit_label}">{options}</select>\n'
+                f'    </div>\n'
+                f'    <p id="{prefix}band-problem" class="note" aria-live="polite"></p>\n')
+    page, count = re.subn(r'^<!--band-row "([a-z-]*)" "([^"]*)"-->\n', row, page, flags=re.M)
+    if count == 0:
+        sys.exit("make_site: no clearance band in the page")
+    return page
+
+
 def expand(page, facts):
     """The page's markup for the dimensions, units and header, from the
     tables the script reads."""
@@ -179,6 +201,7 @@ def expand(page, facts):
     page = replace_once(page, "<!--sheet-columns-->\n", sheet_columns(dimensions, options))
     page = replace_once(page, "<!--sheet-cells-->\n", sheet_cells(dimensions))
     page = replace_once(page, "<!--header-fields-->\n", header_fields(table(facts, "HEADER_FIELDS")))
+    page = band_rows(page, options)
     if "<!--unit-options-->" not in page:
         sys.exit("make_site: no unit lists in the page")
     return page.replace("<!--unit-options-->", options)
