@@ -98,11 +98,12 @@ function showFixes(inputs) {
 }
 
 // Keeps the answer in view once it is there, wherever the page had been
-// scrolled to.
+// scrolled to; at the top of the screen, so that its fix and verdict
+// below it are in view too.
 function bringIntoView(element) {
   const box = element.getBoundingClientRect();
   if (box.top < 0 || box.bottom > window.innerHeight)
-    element.scrollIntoView({ block: "nearest" });
+    element.scrollIntoView({ block: "start" });
 }
 
 function showFormOutcome(outcome) {

@@ -99,6 +99,14 @@ class AnswerInView(support.PageTest):
                 shown = support.page_result(self.driver)
                 self.assertRun(what, shown, support.run_native(args))
                 self.assertTrue(shown["answerInView"], f"{what}: the answer is brought into view")
+                # What stands under the answer comes with it: its fix, where it has one.
+                fix_in_view = self.driver.execute_script("""
+                    const fix = document.querySelector('#result .fix');
+                    if (fix === null) return null;
+                    const box = fix.getBoundingClientRect();
+                    return box.top >= 0 && box.bottom <= window.innerHeight;""")
+                if "," in values["bore"][0]:
+                    self.assertTrue(fix_in_view, f"{what}: the fix is in view with the answer")
 
 
 class NotesAndReasons(support.PageTest):
