@@ -81,6 +81,16 @@ class SheetRows(support.PageTest):
             partial = "," in "".join(values.values())
             text = row["text"]
             self.assertEqual("3,003" in text, partial, f"{what}: the row's warning quotes the text read in part")
+            if partial:
+                # As on the form, the warning comes before the verdict and the answer
+                # (the command that ran, in the details, quotes the text too).
+                above = self.driver.execute_script("""
+                    const verdict = document.querySelectorAll('#sheet tbody tr')[arguments[0]].querySelector('.verdict');
+                    const quoting = [...verdict.parentElement.querySelectorAll('*')].filter((e) =>
+                        e.children.length === 0 && e.textContent.includes('3,003') && !e.closest('details'));
+                    return quoting.length > 0 && quoting.every((e) =>
+                        e.getBoundingClientRect().bottom <= verdict.getBoundingClientRect().top);""", number - 1)
+                self.assertTrue(above, f"{what}: the warning stands above the verdict")
         self.assertNoScriptFaults("sheet of eight")
 
     def test_remove_clear_and_undo(self):
