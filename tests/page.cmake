@@ -47,7 +47,9 @@ file(GLOB web_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/web/test_*.js
 foreach(file IN LISTS web_files)
   get_filename_component(name ${file} NAME)
   if(name MATCHES "\\.js$")
-    add_test(NAME web/${name} COMMAND ${node} ${file})
+    # The page's facts come in by an import attribute in the form this
+    # build's bundler reads, which Node takes with a warning.
+    add_test(NAME web/${name} COMMAND ${node} --no-deprecation ${file})
   else()
     add_test(NAME web/${name} COMMAND ${python} ${file})
   endif()

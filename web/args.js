@@ -1,6 +1,7 @@
 // The argument vector: from the values typed in the page's units to the
 // program's words, and back from a vector of the page's own shape.
-"use strict";
+import { DIMENSIONS, UNITS, dimensionNamed } from "./facts.js";
+import { host } from "./program.js";
 
 // The number part of a value text as the program's reader takes it: sign,
 // digits, point, digits, exponent.
@@ -30,7 +31,7 @@ function movePoint(number, places) {
 
 // The value text as the program is to get it: for thou and µm the point of
 // the part the program reads moves three places left.
-function programText(text, readLength, unit) {
+export function programText(text, readLength, unit) {
   const shift = UNITS[unit].shift;
   if (shift === 0 || readLength === 0)
     return text;
@@ -38,7 +39,7 @@ function programText(text, readLength, unit) {
 }
 
 // The text typed in `unit` that gave this program text.
-function typedText(text, readLength, unit) {
+export function typedText(text, readLength, unit) {
   const shift = UNITS[unit].shift;
   if (shift === 0 || readLength === 0)
     return text;
@@ -48,12 +49,12 @@ function typedText(text, readLength, unit) {
 // The given values of the form or a row (entries: {name, text, unit}),
 // each with what the program's reader makes of it and the text the
 // program gets. Empty texts are not given.
-async function readInputs(entries) {
+export async function readInputs(entries) {
   const inputs = [];
   for (const { name, text, unit } of entries) {
     if (text === "")
       continue;
-    const read = await pistfitHost.readValue(text);
+    const read = await host.readValue(text);
     inputs.push({ name, text, unit, read, programText: programText(text, read.length, unit) });
   }
   return inputs;
@@ -61,7 +62,7 @@ async function readInputs(entries) {
 
 // The argument vector: each value behind -m or -i where its unit differs
 // from the one in force (inches at the start).
-function argumentsFor(inputs) {
+export function argumentsFor(inputs) {
   const args = [];
   let unit = "in";
   for (const input of inputs) {
@@ -77,7 +78,7 @@ function argumentsFor(inputs) {
 
 // The values an argument vector stands for, in the program's units, when
 // it has the shape the page itself writes; null for any other vector.
-function entriesOfArguments(args) {
+export function entriesOfArguments(args) {
   const entries = [];
   let unit = "in";
   for (let i = 0; i < args.length; i++) {
@@ -95,7 +96,7 @@ function entriesOfArguments(args) {
 }
 
 // The command as a POSIX shell would need it typed.
-function commandLine(args) {
+export function commandLine(args) {
   const word = (w) => /^[A-Za-z0-9_.,+:\/=-]+$/.test(w) ? w : "'" + w.replace(/'/g, "'\\''") + "'";
   return ["pistfit", ...args].map(word).join(" ");
 }

@@ -1,5 +1,3 @@
-"use strict";
-
 // The sheet as CSV (RFC 4180, CR LF line ends) in two styles: "point", comma
 // separated with decimal points, and "comma", semicolon separated with
 // decimal commas, as spreadsheets in decimal-comma locales expect. Only the
@@ -7,6 +5,8 @@
 // written as numbers; every other cell is text, and a typed value is written
 // with its unit ("76,2 mm") so that no spreadsheet takes it for a number and
 // drops what the user wrote, trailing zeros included.
+import { parseDecimal } from "./decimal.js";
+import { DIMENSIONS, HEADER_FIELDS } from "./facts.js";
 
 function csvStyleOf(style) {
   switch (style) {
@@ -55,45 +55,41 @@ function csvWithUnit(text, unit) {
   return text === "" ? "" : text + " " + unit;
 }
 
-const CSV_DIMENSIONS = ["piston", "bore", "clearance"];
-
 function csvHeaderLines(sheet, style) {
-  const header = sheet.header;
   const band = sheet.band;
   const pairs = [
-    ["Engine", header.engine],
-    ["Date", header.date],
-    ["Measured by", header.measuredBy],
-    ["Note", header.note],
+    ...HEADER_FIELDS.map(({ name, title }) => [title, sheet.header[name]]),
     ["Band minimum", band === null ? "" : csvWithUnit(band.min, band.unit)],
     ["Band maximum", band === null ? "" : csvWithUnit(band.max, band.unit)],
   ];
   return pairs.map(([label, value]) => csvLine([label, csvTextCell(value)], style)).join("");
 }
 
+// The program's unit systems in the order of its report's lines.
+const PRINTED_SYSTEMS = ["in", "mm"];
+
 function csvColumnTitles() {
+  const titles = (suffix) => DIMENSIONS.map(({ title }) => title + suffix);
   return [
     "Cylinder",
-    "Piston as typed", "Bore as typed", "Clearance as typed",
+    ...titles(" as typed"),
     "Computed",
-    "Piston (in)", "Bore (in)", "Clearance (in)",
-    "Piston (mm)", "Bore (mm)", "Clearance (mm)",
+    ...PRINTED_SYSTEMS.flatMap((system) => titles(" (" + system + ")")),
     "Verdict", "Warning", "Status", "Message",
   ];
 }
 
 function csvRowFields(row, style) {
-  const typed = CSV_DIMENSIONS.map((name) =>
+  const typed = DIMENSIONS.map(({ name }) =>
     csvTextCell(csvWithUnit(row.typed[name].text, row.typed[name].unit)));
-  const printed = (system) => CSV_DIMENSIONS.map((name) =>
+  const printed = (system) => DIMENSIONS.map(({ name }) =>
     row.values === null ? "" : csvNumberCell(row.values[name][system], style));
   return [
     String(row.cylinder),
     ...typed,
     row.computed === null ? "" : row.computed,
-    ...printed(0),
-    ...printed(1),
-    csvTextCell(row.verdictWords),
+    ...PRINTED_SYSTEMS.flatMap((system, i) => printed(i)),
+    csvTextCell(row.verdictWord),
     csvTextCell(row.warning),
     row.status === null ? "" : String(row.status),
     csvTextCell(csvOneLine(row.message)),
@@ -101,7 +97,7 @@ function csvRowFields(row, style) {
 }
 
 // The whole sheet as one CSV text, or null for a style that is not known.
-function sheetCsv(sheet, style) {
+export function sheetCsv(sheet, style) {
   const chosen = csvStyleOf(style);
   if (chosen === null)
     return null;

@@ -1,5 +1,3 @@
-"use strict";
-
 // Decimal texts are compared and moved as strings of digits, so that what
 // the page shows is always the text the program printed or the user typed,
 // never a number that went through floating point.
@@ -23,7 +21,7 @@ function decimalLayout(text) {
 // ten to the power POINT, where DIGITS has no leading and no trailing zero.
 // Zero is {negative: false, digits: "", point: 0} whatever its sign or zeros,
 // so that equal values give equal forms.
-function parseDecimal(text) {
+export function parseDecimal(text) {
   const layout = decimalLayout(text);
   if (layout === null)
     return null;
@@ -55,7 +53,7 @@ function decimalSign(form) {
   return form.negative ? -1 : 1;
 }
 
-function compareDecimal(a, b) {
+export function compareDecimal(a, b) {
   const left = parseDecimal(a);
   const right = parseDecimal(b);
   if (left === null || right === null)
@@ -75,7 +73,7 @@ function compareDecimal(a, b) {
 // dropped but for the one before a point. A minus sign stays as written,
 // "-0.0000" included; a plus sign is dropped. Null for a text that is not
 // plain or a PLACES that is not a whole number.
-function shiftPoint(text, places) {
+export function shiftPoint(text, places) {
   const layout = decimalLayout(text);
   if (layout === null || !Number.isSafeInteger(places))
     return null;

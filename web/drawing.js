@@ -1,6 +1,7 @@
 // The drawing of a result: the piston in its bore, seen from above, with
 // the three values as the program printed them.
-"use strict";
+import { DIMENSIONS } from "./facts.js";
+import { signOf } from "./report.js";
 
 const SVG = "http://www.w3.org/2000/svg";
 
@@ -22,7 +23,7 @@ function ring(outer, inner, className) {
 // The piston in its bore, seen from above; the clearance is drawn far
 // larger than it is, so that it can be seen at all, and an interference
 // as the piston reaching into the bore's wall.
-function draw(figure, values) {
+export function draw(figure, values) {
   figure.replaceChildren();
   if (values === null)
     return;
@@ -40,15 +41,11 @@ function draw(figure, values) {
   );
   if (sign < 0)
     svg.append(ring(pistonRadius, boreRadius, "overlap"));
-  const labels = [
-    ["Piston", values.piston],
-    ["Bore", values.bore],
-    ["Clearance", values.clearance],
-  ];
-  labels.forEach(([label, [inches, millimetres]], i) => {
+  DIMENSIONS.forEach(({ name, title }, i) => {
+    const [inches, millimetres] = values[name];
     const y = 50 + 70 * i;
     svg.append(
-      svgElement("text", { x: 225, y, class: "label" }, label),
+      svgElement("text", { x: 225, y, class: "label" }, title),
       svgElement("text", { x: 225, y: y + 18 }, inches + " in."),
       svgElement("text", { x: 225, y: y + 36 }, millimetres + " mm"),
     );

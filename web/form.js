@@ -1,15 +1,26 @@
 // The form: one calculation from two of the three values, its answer in
 // words, the verdict and what would fit, the drawing, and the program's
 // own output in the details.
-"use strict";
+import { DIMENSIONS } from "./facts.js";
+import { $ } from "./dom.js";
+import { state, checkedUnit, bandOrNull, writeAddress, rememberUnits } from "./state.js";
+import { readInputs, argumentsFor, programText, commandLine } from "./args.js";
+import { run, notRun } from "./program.js";
+import { reportValues } from "./report.js";
+import { fieldNote, partialReading, valueInUnit, bandWords, bandProblemWords, statusMeaning } from "./words.js";
+import { bandProblem } from "./verdict.js";
+import { outcomeOf, usableBand } from "./outcome.js";
+import { draw } from "./drawing.js";
+import { showPrinted, refreshPrintCopies, refreshPrintCopy } from "./printcopy.js";
+import { pistfitTest } from "./testhook.js";
 
 const formEntries = () => DIMENSIONS.map(({ name }) => ({
   name, text: state.form.fields[name].text, unit: state.form.fields[name].unit,
 }));
-const formUnits = () => Object.fromEntries(DIMENSIONS.map(({ name }) => [name, state.form.fields[name].unit]));
+const formUnitChoices = () => Object.fromEntries(DIMENSIONS.map(({ name }) => [name, state.form.fields[name].unit]));
 
 // The state's form into the fields, as at start.
-function showFormFields() {
+export function showFormFields() {
   for (const { name } of DIMENSIONS) {
     $(name).value = state.form.fields[name].text;
     $(name + "-unit").value = state.form.fields[name].unit;
@@ -18,7 +29,7 @@ function showFormFields() {
   refreshPrintCopies();
 }
 
-function showBandFields(prefix, band) {
+export function showBandFields(prefix, band) {
   $(prefix + "min").value = band.min;
   $(prefix + "max").value = band.max;
   $(prefix + "unit").value = band.unit;
@@ -30,7 +41,7 @@ function showBandProblem(prefix, band) {
   $(prefix + "problem").textContent = given === null ? "" : bandProblemWords(bandProblem(given));
 }
 
-function showNotes(inputs) {
+export function showNotes(inputs) {
   for (const { name } of DIMENSIONS) {
     const input = inputs.find((i) => i.name === name);
     $(name + "-note").textContent = input ? fieldNote(input) : "";
@@ -62,12 +73,12 @@ function clearResult() {
   $("answer").className = "";
 }
 
-function clearVerdict(element) {
+export function clearVerdict(element) {
   element.textContent = "";
   element.removeAttribute("data-verdict");
 }
 
-function showVerdict(element, outcome) {
+export function showVerdict(element, outcome) {
   clearVerdict(element);
   if (outcome.verdict !== null) {
     element.dataset.verdict = outcome.verdict;
@@ -126,14 +137,14 @@ function showFormOutcome(outcome) {
 
 // Runs the vector and shows it; inputs: what the vector stands for, or
 // null for a vector not of the page's shape.
-async function showRun(args, inputs) {
+export async function showRun(args, inputs) {
   clearResult();
   showPrinted("form");
   $("command").textContent = commandLine(args);
   const started = performance.now();
   const result = await run(args);
   pistfitTest.lastRunMilliseconds = performance.now() - started;
-  const outcome = outcomeOf(inputs, args, result, formUnits(), state.form.band);
+  const outcome = outcomeOf(inputs, args, result, formUnitChoices(), state.form.band);
   state.form.outcome = outcome;
   showFormOutcome(outcome);
   await showFitRange(outcome);
@@ -145,7 +156,7 @@ async function computeForm() {
   try {
     inputs = await readInputs(formEntries());
   } catch (e) {
-    showFormOutcome(outcomeOf(null, [], notRun(e), formUnits(), null));
+    showFormOutcome(outcomeOf(null, [], notRun(e), formUnitChoices(), null));
     return;
   }
   showNotes(inputs);
@@ -198,7 +209,7 @@ async function showFitRange(outcome) {
     "To be within " + bandWords(band) + ": " + lines.join(" ");
 }
 
-function bindForm() {
+export function bindForm() {
   $("form").addEventListener("submit", (event) => {
     event.preventDefault();
     computeForm();
@@ -223,7 +234,7 @@ function bindForm() {
 
 // The band's fields write into the state's band, and say at once what is
 // wrong with it.
-function bindBand(prefix, band) {
+export function bindBand(prefix, band) {
   for (const bound of ["min", "max"])
     for (const type of ["input", "change"])
       $(prefix + bound).addEventListener(type, () => {

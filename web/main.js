@@ -1,43 +1,36 @@
-// The page's start: the state read from storage and the address, the
-// fields filled from it, the events wired, and a link's run started.
-"use strict";
-
-// The one hook for the browser tests: `ready` resolves once start-up and
-// the runs a link asks for are done; the times are performance.now() values.
-const pistfitTest = {
-  ready: null,
-  lastRunMilliseconds: null,
-  resultAt: null,
-  sheetDoneAt: null,
-};
-window.pistfitTest = pistfitTest;
-
-// Printing shows what was computed last: the form's result as a card, or
-// the sheet.
-function showPrinted(which) {
-  state.lastComputed = which;
-  document.body.classList.toggle("print-form", which === "form");
-  document.body.classList.toggle("print-sheet", which === "sheet");
-}
+// The page's start, and its one entry: the state read from storage and the
+// address, the fields filled from it, the events wired, and a link's run
+// started.
+import "./update.js";
+import { DIMENSIONS, UNITS } from "./facts.js";
+import { $ } from "./dom.js";
+import { state, emptyRow, rowIsEmpty, checkedUnit, readAddress, restoreUnits } from "./state.js";
+import { readInputs, argumentsFor, entriesOfArguments, typedText } from "./args.js";
+import { host } from "./program.js";
+import { showFormFields, showNotes, showRun, bindForm } from "./form.js";
+import { showSheet, computeSheet, bindSheet } from "./sheet.js";
+import { bindMatch } from "./matchui.js";
+import { showPrinted, bindPrintCopies } from "./printcopy.js";
+import { pistfitTest } from "./testhook.js";
 
 const sameVector = (a, b) => a.length === b.length && a.every((word, i) => word === b[i]);
 
 // The form's fields for an arg link of the page's own shape: each value in
 // the unit the link says it was typed in, when that unit gives the same
 // vector back; else in the program's unit.
-async function formFromArguments(args, formUnits) {
+async function formFromArguments(args, typedUnits) {
   const entries = entriesOfArguments(args);
   if (entries === null)
     return null;
   const typed = [];
   for (const entry of entries) {
     const index = DIMENSIONS.findIndex(({ name }) => name === entry.name);
-    const unit = checkedUnit(formUnits[index], entry.unit);
+    const unit = checkedUnit(typedUnits[index], entry.unit);
     if (UNITS[unit].program !== entry.unit) {
       typed.push(entry);
       continue;
     }
-    const read = await pistfitHost.readValue(entry.text);
+    const read = await host.readValue(entry.text);
     typed.push({ name: entry.name, text: typedText(entry.text, read.length, unit), unit });
   }
   let inputs = await readInputs(typed);
@@ -52,10 +45,10 @@ async function formFromArguments(args, formUnits) {
   return inputs;
 }
 
-async function runLink(args, formUnits) {
+async function runLink(args, typedUnits) {
   let inputs = null;
   try {
-    inputs = await formFromArguments(args, formUnits);
+    inputs = await formFromArguments(args, typedUnits);
   } catch (e) {
     inputs = null;
   }
@@ -79,11 +72,11 @@ async function start() {
   bindMatch();
   bindPrintCopies();
   // The module loads while the user types.
-  pistfitHost.loadModule().catch(() => {});
+  host.loadModule().catch(() => {});
   showPrinted(link.args !== null ? "form" : "sheet");
   const runs = [];
   if (link.args !== null)
-    runs.push(runLink(link.args, link.formUnits));
+    runs.push(runLink(link.args, link.typedUnits));
   if (state.sheet.rows.some((row) => !rowIsEmpty(row)))
     runs.push(computeSheet({ fromLink: true }));
   await Promise.all(runs);

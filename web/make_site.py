@@ -1,13 +1,14 @@
-"""Writes the site into an emptied OUT_DIR: the page, its scripts joined in
-the page's order into one minified file, its minified style, the other
-files as they stand, the module, and pistfit.html, the whole page in one
-file that works opened from disk. (The service worker and the compressed
-copies are written after this, by seal_site.py, from the finished files.)
+"""Writes the site into an emptied OUT_DIR: the page, its modules bundled
+from its one entry, main.js, into one minified script, its minified style,
+the other files as they stand, the module, and pistfit.html, the whole page
+in one file that works opened from disk. (The service worker and the
+compressed copies are written after this, by seal_site.py, from the
+finished files.)
 
-Usage: make_site.py ESBUILD WEB_DIR MODULE OUT_DIR FILE...
-(ESBUILD: the esbuild program, which minifies. FILE: the page's files in
-WEB_DIR that the site serves, index.html and style.css among them; the
-scripts are the ones index.html lists.)
+Usage: make_site.py ESBUILD WEB_DIR MODULE OUT_DIR DEPFILE FILE...
+(ESBUILD: the esbuild program, which bundles and minifies. DEPFILE: where
+to name the files the script was bundled from. FILE: the page's files in
+WEB_DIR that the site serves, index.html and style.css among them.)
 """
 
 import base64
@@ -23,6 +24,7 @@ MODULE_NAME = "pistfit.wasm"
 BUNDLE_NAME = "pistfit.html"
 SCRIPT_NAME = "pistfit.js"
 STYLE_NAME = "style.css"
+FACTS_NAME = "facts.json"
 
 
 def read(path):
@@ -45,48 +47,51 @@ def script_hash(text):
     return "'sha256-" + base64.b64encode(hashlib.sha256(text.encode()).digest()).decode() + "'"
 
 
-SCRIPT_TAG = re.compile(r'<script defer src="([^"]+)"></script>\n')
+ENTRY_NAME = "main.js"
+ENTRY_TAG = f'<script type="module" src="{ENTRY_NAME}"></script>\n'
 PRELOAD_TAG = '<link rel="preload" href="pistfit.wasm" as="fetch" type="application/wasm" crossorigin>\n'
 
 
-def minified(esbuild, loader, text, flags=()):
-    """The text with its whitespace and comments dropped and its syntax
-    shortened, names kept: the page's scripts share their globals."""
+def esbuild_output(esbuild, arguments, what, text=None):
+    """What esbuild writes, minified, for ARGUMENTS (and TEXT as its input)."""
     try:
-        done = subprocess.run([esbuild, f"--loader={loader}", "--minify-whitespace", "--minify-syntax",
-                               "--charset=utf8", "--log-level=warning", *flags],
-                              input=text.encode(), stdout=subprocess.PIPE)
+        done = subprocess.run([esbuild, "--minify", "--charset=utf8", "--log-level=warning", *arguments],
+                              input=None if text is None else text.encode(), stdout=subprocess.PIPE)
     except OSError as error:
-        sys.exit(f"make_site: the site is minified by esbuild, which cannot be run ({error}); "
+        sys.exit(f"make_site: the site is built by esbuild, which cannot be run ({error}); "
                  "install it (Debian: apt-get install esbuild)")
     if done.returncode != 0:
-        sys.exit(f"make_site: esbuild failed on the {loader} (exit status {done.returncode})")
+        sys.exit(f"make_site: esbuild failed on the {what} (exit status {done.returncode})")
     return done.stdout.decode()
 
 
-def script_names(page):
-    names = SCRIPT_TAG.findall(page)
-    if not names:
-        sys.exit("make_site: no scripts in the page")
-    return names
+def minified_style(esbuild, text):
+    return esbuild_output(esbuild, ["--loader=css"], "style", text)
 
 
-def joined_script(page, web_dir, esbuild):
-    """The page's scripts in the page's order, as one minified script.
-    Classic scripts share one global scope and each is strict, so joined
-    they run as they did one file each."""
-    text = "".join(read(os.path.join(web_dir, name)).decode() + "\n" for name in script_names(page))
-    # The language level the scripts are written in, so that shortening
-    # brings in no newer syntax than they already use.
-    return minified(esbuild, "js", text, ["--target=es2022"])
+def bundled_script(esbuild, web_dir, depfile, target):
+    """The page's modules, from its one entry, as one minified classic
+    script; and a depfile that names every file that went into it, so that
+    the build knows them without a list of its own."""
+    outfile, metafile = depfile + ".js", depfile + ".json"
+    # The language level the modules are written in, so that nothing newer
+    # comes in; a classic script, so that the page also runs from disk.
+    esbuild_output(esbuild, [os.path.join(web_dir, ENTRY_NAME), "--bundle", "--format=iife",
+                             "--target=es2022", f"--outfile={outfile}", f"--metafile={metafile}"], "script")
+    with open(metafile, encoding="utf-8") as f:
+        inputs = sorted(json.load(f)["inputs"])
+    script = read(outfile).decode()
+    os.remove(metafile)
+    os.remove(outfile)
+    # The inputs are named relative to the folder esbuild ran in.
+    paths = " ".join(os.path.abspath(name).replace(" ", "\\ ") for name in inputs)
+    write(depfile, f"{target}: {paths}\n".encode())
+    return script
 
 
 def one_script_tag(page):
-    """The page loading the joined script where it loaded the first of its
-    scripts."""
-    tags = SCRIPT_TAG.findall(page)
-    first = page.index(f'<script defer src="{tags[0]}"></script>\n')
-    return page[:first] + f'<script defer src="{SCRIPT_NAME}"></script>\n' + SCRIPT_TAG.sub("", page[first:])
+    """The page loading the bundle, deferred, where it loaded its entry."""
+    return replace_once(page, ENTRY_TAG, f'<script defer src="{SCRIPT_NAME}"></script>\n')
 
 
 def bundle(page, style, script, files, module):
@@ -115,14 +120,6 @@ def bundle(page, style, script, files, module):
         len('<meta http-equiv="Content-Security-Policy" content="')
     end = page.index('">', start)
     return page[:start] + policy + page[end:]
-
-
-def table(facts, name):
-    """A table of facts.js, which writes its tables as JSON."""
-    found = re.search(r"^const " + name + r" = (.*?);$", facts, re.M | re.S)
-    if found is None:
-        sys.exit(f"make_site: no table {name} in facts.js")
-    return json.loads(found.group(1))
 
 
 def unit_options(units):
@@ -194,13 +191,13 @@ def band_rows(page, options):
 
 def expand(page, facts):
     """The page's markup for the dimensions, units and header, from the
-    tables the script reads."""
-    dimensions = table(facts, "DIMENSIONS")
-    options = unit_options(table(facts, "UNITS"))
+    facts the script reads."""
+    dimensions = facts["dimensions"]
+    options = unit_options(facts["units"])
     page = replace_once(page, "<!--dimension-fields-->\n", dimension_fields(dimensions, options))
     page = replace_once(page, "<!--sheet-columns-->\n", sheet_columns(dimensions, options))
     page = replace_once(page, "<!--sheet-cells-->\n", sheet_cells(dimensions))
-    page = replace_once(page, "<!--header-fields-->\n", header_fields(table(facts, "HEADER_FIELDS")))
+    page = replace_once(page, "<!--header-fields-->\n", header_fields(facts["headerFields"]))
     page = band_rows(page, options)
     if "<!--unit-options-->" not in page:
         sys.exit("make_site: no unit lists in the page")
@@ -218,14 +215,15 @@ def emptied(out_dir):
 
 
 def main():
-    if len(sys.argv) < 5:
+    if len(sys.argv) < 6:
         sys.exit(__doc__)
-    esbuild, web_dir, module_path, out_dir = sys.argv[1:5]
-    files = {name: read(os.path.join(web_dir, name)) for name in sys.argv[5:]}
+    esbuild, web_dir, module_path, out_dir, depfile = sys.argv[1:6]
+    files = {name: read(os.path.join(web_dir, name)) for name in sys.argv[6:]}
     source_page = files["index.html"].decode()
-    script = joined_script(source_page, web_dir, esbuild)
-    style = minified(esbuild, "css", files[STYLE_NAME].decode())
-    facts = read(os.path.join(web_dir, "facts.js")).decode()
+    script = bundled_script(esbuild, web_dir, depfile, os.path.join(out_dir, SCRIPT_NAME))
+    style = minified_style(esbuild, files[STYLE_NAME].decode())
+    with open(os.path.join(web_dir, FACTS_NAME), encoding="utf-8") as f:
+        facts = json.load(f)
     page = one_script_tag(expand(source_page, facts))
     module = read(module_path)
 

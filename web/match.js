@@ -1,4 +1,4 @@
-"use strict";
+import { SHEET_ROWS_MAX } from "./facts.js";
 
 // Pistons are paired with bores by rank: the largest piston goes into the
 // largest bore, the next into the next, and so on. Of all pairings this one
@@ -6,8 +6,6 @@
 // with the larger piston), uncrossing them moves both clearances inside the
 // range the crossed pair spanned, so the spread can only shrink. The page
 // only compares the values the program's reader made; it subtracts nothing.
-
-const MATCH_MOST_CYLINDERS = 16;
 
 // The indices of ITEMS from the largest value to the smallest; equal values
 // keep their order in ITEMS.
@@ -22,14 +20,14 @@ function matchRankOrder(items) {
   });
 }
 
-// bores, pistons: arrays of {text, value} of the same length, at most 16.
+// bores, pistons: arrays of {text, value} of the same length, at most a sheet's rows.
 // Returns [{bore: i, piston: k}] in the bores' own order, or null when the
-// inputs cannot be paired (not arrays, lengths differ, more than 16, or a
+// inputs cannot be paired (not arrays, lengths differ, more than a sheet holds, or a
 // value that is not a number).
-function pairBySize(bores, pistons) {
+export function pairBySize(bores, pistons) {
   if (!Array.isArray(bores) || !Array.isArray(pistons))
     return null;
-  if (bores.length !== pistons.length || bores.length > MATCH_MOST_CYLINDERS)
+  if (bores.length !== pistons.length || bores.length > SHEET_ROWS_MAX)
     return null;
   const readable = (item) => item !== null && typeof item === "object"
     && typeof item.value === "number" && !Number.isNaN(item.value);

@@ -1,6 +1,12 @@
 // Matching measured pistons to measured bores: the two lists read by the
 // program's reader, paired by pairBySize, put into the sheet and computed.
-"use strict";
+import { DEFAULT_UNIT, UNITS, SHEET_ROWS_MAX } from "./facts.js";
+import { $ } from "./dom.js";
+import { state, checkedUnit, rememberUnits } from "./state.js";
+import { host } from "./program.js";
+import { quoted } from "./words.js";
+import { pairBySize } from "./match.js";
+import { showSheet, forgetClear, computeSheet } from "./sheet.js";
 
 // The values of a list, one a line, blank lines skipped; or the words for
 // what is wrong with it.
@@ -11,7 +17,7 @@ async function readList(text, what) {
     return { problem: "There are " + lines.length + " " + what + "; a sheet holds at most " + SHEET_ROWS_MAX + "." };
   const values = [];
   for (const { text, line } of lines) {
-    const read = await pistfitHost.readValue(text);
+    const read = await host.readValue(text);
     if (read.length !== text.length || !(read.value > 0))
       return { problem: "Line " + line + " of the " + what + ", " + quoted(text) +
         ", is not a number the program reads whole and above zero." };
@@ -70,6 +76,6 @@ async function runMatch() {
   await computeSheet();
 }
 
-function bindMatch() {
+export function bindMatch() {
   $("match-run").addEventListener("click", runMatch);
 }

@@ -1,18 +1,23 @@
 // One calculation: the values typed, read by the program's reader, run,
 // and what the run means: the answer's words, the verdict against a band
 // and the warning for values read in part.
-"use strict";
+import { readInputs, argumentsFor } from "./args.js";
+import { run, notRun } from "./program.js";
+import { reportValues, computedDimension } from "./report.js";
+import { describeResult, partialWarning, verdictSentence } from "./words.js";
+import { bandProblem, fitVerdict } from "./verdict.js";
+import { bandOrNull } from "./state.js";
 
 // A band the verdict can use: a valid one, else null (its problem is said
 // beside the band's fields).
-function usableBand(band) {
+export function usableBand(band) {
   const given = bandOrNull(band);
   return given !== null && bandProblem(given) === null ? given : null;
 }
 
 // entries: [{name, text, unit}]; units: the unit of each dimension, for
 // the answer's words. Resolves to the whole outcome; never rejects.
-async function calculate(entries, units, band) {
+export async function calculate(entries, units, band) {
   let inputs = null;
   let args = null;
   let result;
@@ -26,7 +31,7 @@ async function calculate(entries, units, band) {
   return outcomeOf(inputs, args, result, units, band);
 }
 
-function outcomeOf(inputs, args, result, units, band) {
+export function outcomeOf(inputs, args, result, units, band) {
   const values = reportValues(result);
   const described = describeResult(result, inputs, units);
   const outcome = {

@@ -1,9 +1,18 @@
-// Printing: a field prints as its text, not as a box, so that the paper
-// (and the PDF's text) holds every value typed. Each field gets a copy of
-// its value beside it, which only print shows.
-"use strict";
+// Printing: what prints, the form's result or the sheet; and a field
+// prints as its text, not as a box, so that the paper (and the PDF's text)
+// holds every value typed. Each field gets a copy of its value beside it,
+// which only print shows.
+import { state } from "./state.js";
 
 const PRINTED_FIELDS = "#form input, #form select, #sheet-form input, #sheet-form select";
+
+// Printing shows what was computed last: the form's result as a card, or
+// the sheet.
+export function showPrinted(which) {
+  state.lastComputed = which;
+  document.body.classList.toggle("print-form", which === "form");
+  document.body.classList.toggle("print-sheet", which === "sheet");
+}
 
 function fieldText(field) {
   if (field.tagName === "SELECT")
@@ -11,7 +20,7 @@ function fieldText(field) {
   return field.value;
 }
 
-function refreshPrintCopy(field) {
+export function refreshPrintCopy(field) {
   let copy = field.nextElementSibling;
   if (copy === null || !copy.classList.contains("print-copy")) {
     copy = document.createElement("span");
@@ -22,12 +31,12 @@ function refreshPrintCopy(field) {
   copy.textContent = fieldText(field);
 }
 
-function refreshPrintCopies() {
+export function refreshPrintCopies() {
   for (const field of document.querySelectorAll(PRINTED_FIELDS))
     refreshPrintCopy(field);
 }
 
-function bindPrintCopies() {
+export function bindPrintCopies() {
   for (const type of ["input", "change"])
     document.addEventListener(type, (event) => {
       if (event.target instanceof Element && event.target.matches(PRINTED_FIELDS))

@@ -1,13 +1,13 @@
 // The program's report, read once into its values: for each dimension the
 // inches text and the millimetres text, exactly as printed.
-"use strict";
+import { DIMENSIONS } from "./facts.js";
 
 const INCH_LINE = /^Piston: (\S+) in\., Bore: (\S+) in\., Clearance: (\S+) in\.$/;
 const MM_LINE = /^ +\((\S+) mm\) +\((\S+) mm\)\t +\((\S+) mm\)$/;
 
 // {piston: [in, mm], bore: [...], clearance: [...]} of a successful run's
 // report; null for anything else.
-function reportValues(result) {
+export function reportValues(result) {
   if (result.status !== 0)
     return null;
   const lines = result.stdout.split("\n");
@@ -25,7 +25,7 @@ function reportValues(result) {
 // Below zero, zero or above, from the text the program wrote: a value
 // printed as -0.0000 is still below zero, and one printed as 0.0000 in.
 // with a millimetre text that is not zero is above it.
-function signOf([inches, mm]) {
+export function signOf([inches, mm]) {
   if (inches.startsWith("-") || mm.startsWith("-"))
     return -1;
   const zero = (text) => /^0\.0+$/.test(text);
@@ -34,11 +34,11 @@ function signOf([inches, mm]) {
 
 // A printed value beyond the program's numbers (an infinity or not a
 // number) has no digits to it.
-const isFinitePrinted = (text) => /^-?\d+\.\d+$/.test(text);
+export const isFinitePrinted = (text) => /^-?\d+\.\d+$/.test(text);
 
 // Which dimension the program computed: the one not given or read as
 // zero; null when the inputs are not known or do not tell.
-function computedDimension(inputs) {
+export function computedDimension(inputs) {
   if (inputs === null)
     return null;
   const missing = DIMENSIONS.filter(({ name }) => {
@@ -46,15 +46,4 @@ function computedDimension(inputs) {
     return input === undefined || input.read.value === 0;
   });
   return missing.length === 1 ? missing[0].name : null;
-}
-
-// A run that could not start, in the shape of a run.
-const notRun = (e) => ({ stdout: "", stderr: "", status: STATUS_NOT_RUN, error: e.message });
-
-async function run(args) {
-  try {
-    return await pistfitHost.runProgram(args);
-  } catch (e) {
-    return notRun(e);
-  }
 }

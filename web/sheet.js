@@ -1,6 +1,15 @@
 // The build sheet: one row per cylinder, its engine header and band, the
 // runs of every row, removing rows, clearing with an undo, and the CSV.
-"use strict";
+import { DIMENSIONS, VERDICTS, HEADER_FIELDS, SHEET_ROWS_MAX } from "./facts.js";
+import { $ } from "./dom.js";
+import { state, emptyRow, rowIsEmpty, bandOrNull, checkedUnit, writeAddress, rememberUnits } from "./state.js";
+import { commandLine } from "./args.js";
+import { valueAlone, partialReading, statusMeaning } from "./words.js";
+import { calculate } from "./outcome.js";
+import { sheetCsv } from "./csv.js";
+import { showBandFields, bindBand, clearVerdict, showVerdict } from "./form.js";
+import { showPrinted, refreshPrintCopies } from "./printcopy.js";
+import { pistfitTest } from "./testhook.js";
 
 const sheetBody = () => $("sheet").tBodies[0];
 const sheetUnits = () => ({ ...state.sheet.units });
@@ -92,12 +101,12 @@ function undoClear() {
   writeAddress();
 }
 
-function forgetClear() {
+export function forgetClear() {
   state.sheet.cleared = null;
   $("sheet-undo").hidden = true;
 }
 
-function showSheet() {
+export function showSheet() {
   for (const { name, id } of HEADER_FIELDS)
     $(id).value = state.sheet.header[name];
   for (const { name } of DIMENSIONS)
@@ -152,7 +161,7 @@ function showRowOutcome(element, outcome) {
 
 // A link's sheet runs at start without writing the address, which changes
 // only when the user changes something.
-async function computeSheet({ fromLink = false } = {}) {
+export async function computeSheet({ fromLink = false } = {}) {
   if (!fromLink) {
     showPrinted("sheet");
     forgetClear();
@@ -191,7 +200,7 @@ function sheetRecord() {
         computed: outcome ? outcome.computed : null,
         values: outcome ? outcome.values : null,
         verdict: outcome ? outcome.verdict : null,
-        verdictWords: outcome && outcome.verdict ? VERDICTS[outcome.verdict].word : "",
+        verdictWord: outcome && outcome.verdict ? VERDICTS[outcome.verdict].word : "",
         warning: outcome ? outcome.warning : "",
         status: outcome ? outcome.result.status : null,
         message: outcome ? outcome.result.stderr : "",
@@ -212,7 +221,7 @@ function downloadCsv(style) {
   setTimeout(() => URL.revokeObjectURL(url), 10000);
 }
 
-function bindSheet() {
+export function bindSheet() {
   $("sheet-form").addEventListener("submit", (event) => {
     event.preventDefault();
     computeSheet();

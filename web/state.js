@@ -2,15 +2,15 @@
 // units and bands chosen, the engine's header, and each run's outcome.
 // The address and localStorage are written from it and read into it; what
 // they hold is checked against the page's own tables before it is used.
-"use strict";
+import { DIMENSIONS, UNITS, DEFAULT_UNIT, BAND_UNIT_DEFAULT, HEADER_FIELDS, SHEET_ROWS_MAX, hasOwn } from "./facts.js";
+import { quoted } from "./words.js";
 
 const UNITS_KEY = "pistfit-units";
-const BAND_UNIT_DEFAULT = "thou";
 
-const emptyRow = () => Object.fromEntries(DIMENSIONS.map(({ name }) => [name, ""]));
+export const emptyRow = () => Object.fromEntries(DIMENSIONS.map(({ name }) => [name, ""]));
 const emptyBand = () => ({ min: "", max: "", unit: BAND_UNIT_DEFAULT });
 
-const state = {
+export const state = {
   form: {
     fields: Object.fromEntries(DIMENSIONS.map(({ name }) => [name, { text: "", unit: DEFAULT_UNIT }])),
     band: emptyBand(),
@@ -33,13 +33,13 @@ const state = {
 
 // A unit name from outside the page, or the fallback when it is not one
 // of the page's own (own properties only: "toString" is no unit).
-const checkedUnit = (name, fallback) => hasOwn(UNITS, name) ? name : fallback;
+export const checkedUnit = (name, fallback) => hasOwn(UNITS, name) ? name : fallback;
 
 // A band is kept when any of its bounds is typed.
 const bandGiven = (band) => band.min !== "" || band.max !== "";
-const bandOrNull = (band) => bandGiven(band) ? { min: band.min, max: band.max, unit: band.unit } : null;
+export const bandOrNull = (band) => bandGiven(band) ? { min: band.min, max: band.max, unit: band.unit } : null;
 
-const rowIsEmpty = (row) => DIMENSIONS.every(({ name }) => row[name] === "");
+export const rowIsEmpty = (row) => DIMENSIONS.every(({ name }) => row[name] === "");
 
 // --- The address. --------------------------------------------------------------
 
@@ -78,7 +78,7 @@ function appendBand(params, prefix, band) {
   params.append(prefix + "unit", band.unit);
 }
 
-function writeAddress() {
+export function writeAddress() {
   const query = addressQuery();
   history.replaceState(null, "", window.location.pathname + (query ? "?" + query : ""));
 }
@@ -97,9 +97,10 @@ function readBand(params, prefix, band, problems) {
 const unknownUnitWords = (unit, used) => "The link's unit " + quoted(unit) + " is not one the page knows (" +
   Object.values(UNITS).map(({ label }) => label).join(", ") + "); " + UNITS[used].many + " are used instead.";
 
-// Reads the address into the state; returns the words for what it refused
-// and the vector of an arg link (or null).
-function readAddress(search) {
+// Reads the address into the state; returns the words for what it refused,
+// the vector of an arg link (or null) and the units its values were typed
+// in, in the order of the dimensions.
+export function readAddress(search) {
   const params = new URLSearchParams(search);
   const problems = [];
   readBand(params, "band-", state.form.band, problems);
@@ -130,13 +131,13 @@ function readAddress(search) {
     sheet.header[name] = params.get(key) || "";
 
   const args = params.getAll("arg");
-  const formUnits = params.has("form-units") ? params.get("form-units").split(",") : [];
-  return { problems, args: args.length > 0 ? args : null, formUnits };
+  const typedUnits = params.has("form-units") ? params.get("form-units").split(",") : [];
+  return { problems, args: args.length > 0 ? args : null, typedUnits };
 }
 
 // --- Units remembered between visits. ------------------------------------------
 
-function rememberUnits() {
+export function rememberUnits() {
   const units = {};
   for (const { name } of DIMENSIONS) {
     units[name] = state.form.fields[name].unit;
@@ -151,7 +152,7 @@ function rememberUnits() {
   }
 }
 
-function restoreUnits() {
+export function restoreUnits() {
   let units = null;
   try {
     units = JSON.parse(localStorage.getItem(UNITS_KEY));

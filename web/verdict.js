@@ -1,26 +1,24 @@
-"use strict";
-
 // A fit is judged from the clearance as the program printed it, against the
 // band as the user typed it, by exact decimal comparison (decimal.js). The
 // band is compared in its own unit system: inches and thou against the
 // printed inches, millimetres and micrometres against the printed
 // millimetres, so that no value is converted by arithmetic.
 
-// Which printed text a band unit is compared with, and how many places its
-// point moves first; null for a unit the page does not know.
+import { parseDecimal, compareDecimal, shiftPoint } from "./decimal.js";
+import { UNITS, hasOwn } from "./facts.js";
+
+// Which printed text a band unit is compared with (0 inches, 1
+// millimetres), and how many places its point moves first; null for a unit
+// the page does not know.
 function verdictScaleOf(unit) {
-  switch (unit) {
-    case "in": return { printed: 0, places: 0 };
-    case "thou": return { printed: 0, places: 3 };
-    case "mm": return { printed: 1, places: 0 };
-    case "um": return { printed: 1, places: 3 };
-    default: return null;
-  }
+  if (!hasOwn(UNITS, unit))
+    return null;
+  return { printed: UNITS[unit].program === "in" ? 0 : 1, places: UNITS[unit].shift };
 }
 
 // The reason a band cannot be used, as a short code, or null for a band
 // that can and for no band (null).
-function bandProblem(band) {
+export function bandProblem(band) {
   if (band === null)
     return null;
   if (typeof band !== "object")
@@ -47,7 +45,7 @@ function verdictPrintedNegative(clearance) {
 // The reason is the band's problem code (null when the band is usable or
 // absent), or "clearance-not-a-number" when the printed text to compare is
 // not a plain decimal (an infinity, say).
-function fitVerdict(clearance, band) {
+export function fitVerdict(clearance, band) {
   const problem = bandProblem(band);
   if (!Array.isArray(clearance) || clearance.length !== 2)
     return { verdict: null, reason: "clearance-not-a-number" };

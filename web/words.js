@@ -1,10 +1,12 @@
 // The page's sentences: notes on values read in part, answers, verdicts
 // and reasons, in a mechanic's words. Numbers in them are the program's
 // printed texts or the user's typed ones, at most with the point moved.
-"use strict";
+import { DIMENSIONS, UNITS, STATUS, VERDICTS, TWO_OF_THREE, dimensionNamed, statusMeaningOf } from "./facts.js";
+import { compareDecimal, shiftPoint } from "./decimal.js";
+import { reportValues, signOf, isFinitePrinted, computedDimension } from "./report.js";
 
 const title = (name) => dimensionNamed(name).title;
-const quoted = (text) => "“" + text + "”";
+export const quoted = (text) => "“" + text + "”";
 
 // "1 inch", "2 inches": a number text and its unit's word.
 function amountWords(text, unit) {
@@ -14,7 +16,7 @@ function amountWords(text, unit) {
 
 // A printed value [inches, mm] in `unit` first, then in inches and
 // millimetres as printed; thou and µm by moving the printed text's point.
-function valueInUnit([inches, mm], unit) {
+export function valueInUnit([inches, mm], unit) {
   if (unit === "in")
     return inches + " in. (" + mm + " mm)";
   if (unit === "mm")
@@ -26,7 +28,7 @@ function valueInUnit([inches, mm], unit) {
 }
 
 // The printed value in `unit` alone, as the sheet's column shows it.
-function valueAlone([inches, mm], unit) {
+export function valueAlone([inches, mm], unit) {
   const text = UNITS[unit].program === "in" ? inches : mm;
   if (UNITS[unit].shift === 0)
     return text;
@@ -50,7 +52,7 @@ const UNIT_OF_WORD = { in: "in", inch: "in", inches: "in", thou: "thou", mm: "mm
 // How the program reads a value in part, or null when it reads it whole
 // (blanks behind the number change nothing). `fix`: the text to use
 // instead, where the fix is a plain edit of the text.
-function partialReading(input) {
+export function partialReading(input) {
   const { text, unit, read } = input;
   const ignored = text.slice(read.length);
   if (read.length > 0 && ignored.trim() === "")
@@ -84,7 +86,7 @@ function partialReading(input) {
 }
 
 // The note under a field or beside a row's value: "" when read whole.
-function fieldNote(input) {
+export function fieldNote(input) {
   const reading = partialReading(input);
   if (reading === null)
     return "";
@@ -96,7 +98,7 @@ function fieldNote(input) {
 
 // What an answer from values read in part says first; "" when all were
 // read whole.
-function partialWarning(inputs) {
+export function partialWarning(inputs) {
   const readings = (inputs || []).map((input) => ({ input, reading: partialReading(input) }))
     .filter(({ reading }) => reading !== null && reading.taken !== null);
   if (readings.length === 0)
@@ -136,18 +138,18 @@ const saidOnOneLine = (stderr) =>
 
 // Why a run gave no report, in words.
 function whyNoResult(result, inputs) {
-  if (result.status === STATUS_NOT_RUN)
+  if (result.status === STATUS.notRun)
     return "";
   if (result.stderr === TWO_OF_THREE && inputs !== null)
     return whyNotTwo(inputs);
-  if (result.status === 1 && inputs !== null && inputs.length === 0)
+  if (result.status === STATUS.usage && inputs !== null && inputs.length === 0)
     return whyNotTwo(inputs);
-  if (result.status === 1)
+  if (result.status === STATUS.usage)
     return "The program takes -p, -b and -c, each with a value, and -i or -m for the unit of the values that follow.";
-  if (result.status === 129)
+  if (result.status === STATUS.invalid)
     return "A value is beyond the largest number the program can hold (about 1.8e308), so it reads as " +
       "infinite, and one infinity was taken from another.";
-  if (result.status === 132)
+  if (result.status === STATUS.overflow)
     return "The result is beyond the largest number the program can hold (about 1.8e308).";
   return "";
 }
@@ -159,12 +161,12 @@ function whyNoResult(result, inputs) {
 // (values read in part) or "failed".
 const failedResult = (answer, why) => ({ answer, sentence: answer, why, others: [], tone: "failed" });
 
-function describeResult(result, inputs, units) {
+export function describeResult(result, inputs, units) {
   const values = reportValues(result);
-  if (result.status === STATUS_NOT_RUN)
+  if (result.status === STATUS.notRun)
     return failedResult("The program could not be run: " + result.error, "");
   if (values === null) {
-    if (result.status === 1 && inputs !== null && inputs.length === 0)
+    if (result.status === STATUS.usage && inputs !== null && inputs.length === 0)
       return failedResult("Give two of the three dimensions and press Compute.", whyNotTwo(inputs));
     return failedResult("No result. The program says: " + quoted(saidOnOneLine(result.stderr)),
       whyNoResult(result, inputs));
@@ -216,13 +218,13 @@ const BAND_PROBLEMS = {
   "band-negative": "The band is not used: a clearance band cannot go below zero.",
 };
 
-const bandProblemWords = (code) => code === null ? "" : BAND_PROBLEMS[code] || "The band is not used.";
+export const bandProblemWords = (code) => code === null ? "" : BAND_PROBLEMS[code] || "The band is not used.";
 
 // The band's bounds as written, with the unit: "0.0020–0.0030 in.".
-const bandWords = (band) => band.min + "–" + band.max + " " + UNITS[band.unit].short;
+export const bandWords = (band) => band.min + "–" + band.max + " " + UNITS[band.unit].short;
 
-// A verdict's sentence (without its mark): why, with the numbers.
-function verdictWords(verdict, values, band, clearanceUnit) {
+// Why a verdict was given, with the numbers: the sentence after its mark.
+function verdictReason(verdict, values, band, clearanceUnit) {
   const clearance = valueInUnit(values.clearance, band ? band.unit : clearanceUnit);
   if (verdict === "wont-fit")
     return "the piston is larger than the bore by " +
@@ -237,10 +239,13 @@ function verdictWords(verdict, values, band, clearanceUnit) {
 }
 
 // "✓ Within the band: …", the mark and the word first.
-function verdictSentence(verdict, values, band, clearanceUnit) {
+export function verdictSentence(verdict, values, band, clearanceUnit) {
   const { symbol, word } = VERDICTS[verdict];
-  return symbol + " " + word + ": " + verdictWords(verdict, values, band, clearanceUnit);
+  return symbol + " " + word + ": " + verdictReason(verdict, values, band, clearanceUnit);
 }
 
 // The status's meaning after its number.
-const statusMeaning = (status) => hasOwn(STATUSES, String(status)) ? ": " + STATUSES[String(status)] : "";
+export function statusMeaning(status) {
+  const meaning = statusMeaningOf(status);
+  return meaning === undefined ? "" : ": " + meaning;
+}

@@ -1,4 +1,3 @@
-"use strict";
 // A slow, plainly correct model of decimal texts for the tests: a value is
 // a BigInt count of units of ten to the power -scale.
 
@@ -94,4 +93,4 @@ function seededRandom(seed) {
   };
 }
 
-module.exports = { exactValue, exactCompare, exactShift, exactSubtract, randomPlainText, seededRandom };
+export { exactValue, exactCompare, exactShift, exactSubtract, randomPlainText, seededRandom };

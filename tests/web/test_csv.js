@@ -1,13 +1,10 @@
-"use strict";
 // web/csv.js: the sheet's CSV byte for byte: layout, RFC 4180 quoting,
 // formula-looking texts, the message on one line, the two styles.
 // test_csv.py reads the same output back with Python's csv module and a
 // spreadsheet.
-const test = require("node:test");
-const assert = require("node:assert/strict");
-const { loadPageLogic } = require("./load_page_logic.js");
-
-const { sheetCsv } = loadPageLogic();
+import test from "node:test";
+import assert from "node:assert/strict";
+import { sheetCsv } from "../../web/csv.js";
 
 const TITLES = "Cylinder,Piston as typed,Bore as typed,Clearance as typed,Computed,Piston (in),Bore (in),"
   + "Clearance (in),Piston (mm),Bore (mm),Clearance (mm),Verdict,Warning,Status,Message\r\n";
@@ -19,7 +16,7 @@ function oneRowSheet(changes) {
     computed: "bore",
     values: { piston: ["3.0000", "76.2000"], bore: ["3.0030", "76.2762"], clearance: ["0.0030", "0.0762"] },
     verdict: "within",
-    verdictWords: "Within",
+    verdictWord: "Within",
     warning: "",
     status: 0,
     message: "",
@@ -41,7 +38,7 @@ test("a sheet in both styles, byte for byte", () => {
     header: { engine: "V8 rebuild", date: "2024-05-01", measuredBy: "Bench 2", note: "" },
     band: { min: "0.0020", max: "0.0035", unit: "in" },
     rows: [oneRowSheet({}).rows[0], oneRowSheet({
-      cylinder: 2, computed: null, values: null, verdict: null, verdictWords: "", status: 1,
+      cylinder: 2, computed: null, values: null, verdict: null, verdictWord: "", status: 1,
       typed: { piston: { text: "", unit: "mm" }, bore: { text: "", unit: "mm" }, clearance: { text: "0.05", unit: "mm" } },
       message: "Error: Enter any 2 of the 3 dimensions!\n",
     }).rows[0]],
@@ -106,7 +103,7 @@ test("text cells are quoted and guarded", () => {
 test("every text column is guarded: header, typed values, verdict, message", () => {
   const sheet = oneRowSheet({
     typed: { piston: { text: "=1", unit: "in" }, bore: { text: "@x", unit: "mm" }, clearance: { text: "-2", unit: "um" } },
-    verdictWords: "+bad", message: "=2\n",
+    verdictWord: "+bad", message: "=2\n",
   });
   sheet.header = { engine: "=e", date: "+d", measuredBy: "@m", note: "\tn" };
   sheet.band = { min: "-1", max: "2", unit: "in" };
@@ -163,9 +160,9 @@ test("the program's message is written on one line", () => {
 
 test("rows not run and rows without values leave their cells empty", () => {
   const cases = [
-    [{ status: null, values: null, computed: null, verdictWords: "" }, "1,3 in,,3.0 thou,,,,,,,,,,,"],
-    [{ status: -1, values: null, computed: null, verdictWords: "" }, "1,3 in,,3.0 thou,,,,,,,,,,-1,"],
-    [{ status: 129, values: null, computed: "bore", verdictWords: "" }, "1,3 in,,3.0 thou,bore,,,,,,,,,129,"],
+    [{ status: null, values: null, computed: null, verdictWord: "" }, "1,3 in,,3.0 thou,,,,,,,,,,,"],
+    [{ status: -1, values: null, computed: null, verdictWord: "" }, "1,3 in,,3.0 thou,,,,,,,,,,-1,"],
+    [{ status: 129, values: null, computed: "bore", verdictWord: "" }, "1,3 in,,3.0 thou,bore,,,,,,,,,129,"],
     [{ cylinder: 16 }, "16,3 in,,3.0 thou,bore,3.0000,3.0030,0.0030,76.2000,76.2762,0.0762,Within,,0,"],
   ];
   for (const [changes, line] of cases)

@@ -1,12 +1,9 @@
-"use strict";
 // web/decimal.js: exact comparison and point shifts of decimal texts,
 // against tables of awkward texts and a BigInt model (exact_decimal.js).
-const test = require("node:test");
-const assert = require("node:assert/strict");
-const { loadPageLogic } = require("./load_page_logic.js");
-const { exactValue, exactCompare, exactShift, randomPlainText, seededRandom } = require("./exact_decimal.js");
-
-const { parseDecimal, compareDecimal, shiftPoint } = loadPageLogic();
+import test from "node:test";
+import assert from "node:assert/strict";
+import { parseDecimal, compareDecimal, shiftPoint } from "../../web/decimal.js";
+import { exactValue, exactCompare, exactShift, randomPlainText, seededRandom } from "./exact_decimal.js";
 
 const NOT_PLAIN = ["1e3", "1E3", "1d3", "", "-", "+", ".", "-.", "+.", " 1", "1 ", "\t1", "1\n",
   "1.2.3", "--1", "+-1", "0x10", "1,5", "1_000", "Infinity", "NaN", "1.#INF", "-1.#INF",

@@ -1,14 +1,10 @@
-"use strict";
 // web/match.js: pistons paired with bores, against a search over every
 // pairing for the smallest spread of clearances (computed exactly), and
 // against a plain reading of the tie rule.
-const test = require("node:test");
-const assert = require("node:assert/strict");
-const { loadPageLogic, inThisContext } = require("./load_page_logic.js");
-const { exactValue, exactCompare, exactSubtract, seededRandom } = require("./exact_decimal.js");
-
-const logic = loadPageLogic();
-const pairBySize = (bores, pistons) => inThisContext(logic.pairBySize(bores, pistons));
+import test from "node:test";
+import assert from "node:assert/strict";
+import { pairBySize } from "../../web/match.js";
+import { exactValue, exactCompare, exactSubtract, seededRandom } from "./exact_decimal.js";
 
 // What the page hands over: the text and the number the program's reader
 // made of it. For these plain texts Number() reads the same number.
@@ -143,7 +139,7 @@ test("values the page did not read are refused", () => {
     [[good], "3"],
   ];
   for (const [bores, pistons] of cases)
-    assert.equal(logic.pairBySize(bores, pistons), null, describe(bores, pistons));
+    assert.equal(pairBySize(bores, pistons), null, describe(bores, pistons));
   // An infinity is a number the reader makes of a huge text; it ranks first.
   const huge = { text: "1e999", value: Infinity };
   assert.deepEqual(pairBySize([good, huge], [huge, good]), [{ bore: 0, piston: 1 }, { bore: 1, piston: 0 }],

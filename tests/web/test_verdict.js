@@ -1,14 +1,9 @@
-"use strict";
 // web/verdict.js: the verdict of a printed clearance against a band, at
 // the band's edges in all four units, and the bands that cannot be used.
-const test = require("node:test");
-const assert = require("node:assert/strict");
-const { loadPageLogic, inThisContext } = require("./load_page_logic.js");
-const { exactValue, exactCompare, exactShift, seededRandom } = require("./exact_decimal.js");
-
-const logic = loadPageLogic();
-const { bandProblem } = logic;
-const fitVerdict = (clearance, given) => inThisContext(logic.fitVerdict(clearance, given));
+import test from "node:test";
+import assert from "node:assert/strict";
+import { bandProblem, fitVerdict } from "../../web/verdict.js";
+import { exactValue, exactCompare, exactShift, seededRandom } from "./exact_decimal.js";
 
 const band = (min, max, unit) => ({ min, max, unit });
 const describe = (clearance, given) => `fitVerdict(${JSON.stringify(clearance)}, ${JSON.stringify(given)})`;
