@@ -25,11 +25,23 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# The workflows, read from CMakePresets.json, which has one to a line.
-all_workflows() {
-	sed -n '/"workflowPresets"/,$ s/^ *{"name": "\([^"]*\)".*/\1/p' CMakePresets.json
+# The names of the presets of one kind, as cmake lists them: in the order of
+# CMakePresets.json, one to a line, each quoted and perhaps followed by its
+# display name.
+preset_names() { # kind
+	cmake --list-presets="$1" | sed -n 's/^ *"\([^"]*\)".*/\1/p'
 }
-mapfile -t workflows < <(all_workflows)
+
+# Naming the workflows takes cmake, which a bare machine gets with the rest
+# of what the build needs; --list installs nothing.
+if ! command -v cmake >/dev/null; then
+	if [ "${1:-}" = --list ]; then
+		echo "run_all: listing the workflows takes cmake (package cmake)" >&2
+		exit 1
+	fi
+	bash tests/install_deps.sh build
+fi
+mapfile -t workflows < <(preset_names workflow)
 if [ ${#workflows[@]} -eq 0 ]; then
 	echo "run_all: no workflow presets found in CMakePresets.json" >&2
 	exit 1
@@ -55,7 +67,7 @@ table=$(grep -v '^#' cmake/architectures.txt | awk '{ print $1 }' | sort)
 for kind in configure workflow; do
 	prefix=test-
 	[ "$kind" = configure ] && prefix=linux-
-	presets=$(cmake --list-presets=$kind | sed -n "s/^ *\"$prefix\\([^\"]*\\)\".*/\\1/p" | sort)
+	presets=$(preset_names $kind | sed -n "s/^$prefix//p" | sort)
 	if [ "$kind" = workflow ]; then
 		presets=$(comm -12 <(echo "$presets") <(echo "$table"))
 	fi
