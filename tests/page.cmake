@@ -49,7 +49,7 @@ foreach(file IN LISTS web_files)
   if(name MATCHES "\\.js$")
     # The page's facts come in by an import attribute in the form this
     # build's bundler reads, which Node takes with a warning.
-    add_test(NAME web/${name} COMMAND ${node} --no-deprecation ${file})
+    add_test(NAME web/${name} COMMAND ${node} --no-warnings ${file})
   else()
     add_test(NAME web/${name} COMMAND ${python} ${file})
   endif()
