@@ -1,12 +1,19 @@
 // The text grammar is this program's own; the correctly rounded conversion
-// from decimal to binary comes from fast_float, but for short texts.
+// from decimal to binary comes from fast_float, but for short texts. In
+// WebAssembly it comes from the C library's strtod instead, which the
+// module carries anyway and which converts exactly: fast_float's tables
+// and code would add a third to the module a page waits for.
 #include "read_value.h"
 
 #include <cfloat>
 #include <charconv>
 #include <cstdint>
 
+#if defined(__wasm__)
+#include <cstdlib>
+#else
 #include <fast_float/fast_float.h>
+#endif
 
 #include "double_bits.h"
 
@@ -24,9 +31,11 @@ constexpr long long smallest_decimal_exponent = -324;
 // the value far outside the double range for a text of any possible length.
 constexpr long long exponent_limit = 100000000000000000LL;
 
+#if !defined(__wasm__)
 // fast_float stops accumulating an exponent's digits beyond this value
 // (parse_number_string, in its ascii_number.h).
 constexpr long long fast_float_exponent_limit = 0x10000000;
+#endif
 
 // Every midpoint between two adjacent doubles has at most 767 significant
 // digits, so the first 768 digits of a text and whether any non-zero digit
@@ -148,14 +157,36 @@ double convert_short(const scanned_number &number)
 	return scale >= 0 ? value * exact_powers_of_ten[scale] : value / exact_powers_of_ten[-scale];
 }
 
-// Whether fast_float reads the text of the number, sign left out, as the
-// same number: it knows no d or D exponent, and caps exponents itself.
-bool fast_float_reads_as_written(const scanned_number &number)
+// Whether the conversion reads the text of the number, sign left out, as
+// the same number and no further. fast_float knows no d or D exponent, and
+// caps exponents itself. The C library's strtod takes only copies, which
+// end where the number does: it would read on past the number's end into
+// a hexadecimal number or an infinity's name.
+bool converter_reads_as_written(const scanned_number &number)
 {
+#if defined(__wasm__)
+	(void)number;
+	return false;
+#else
 	return (number.exponent_letter == 0 || number.exponent_letter == 'e' ||
 	        number.exponent_letter == 'E') &&
 	       number.exponent < fast_float_exponent_limit &&
 	       number.exponent > -fast_float_exponent_limit;
+#endif
+}
+
+// The correctly rounded double nearest the text from start to end, which
+// holds digits, a point and an exponent introduced by e.
+double convert_exactly(const char *start, const char *end)
+{
+	double value = 0.0;
+#if defined(__wasm__)
+	(void)end;
+	value = std::strtod(start, nullptr);
+#else
+	fast_float::from_chars(start, end, value);
+#endif
+	return value;
 }
 
 // Converts a copy of bounded size in fast_float's own grammar: the first
@@ -164,7 +195,7 @@ bool fast_float_reads_as_written(const scanned_number &number)
 // one unit of the last of them above; and the exponent of the first digit.
 double convert_bounded_copy(const scanned_number &number)
 {
-	char text[significant_digits_kept + 2 + 24];
+	char text[significant_digits_kept + 2 + 24 + 1];
 	char *out = text;
 	char *kept_end = text + 1 + significant_digits_kept;
 	const char *p = number.first_significant;
@@ -180,19 +211,16 @@ double convert_bounded_copy(const scanned_number &number)
 		}
 	}
 	*out++ = 'e';
-	out = std::to_chars(out, text + sizeof text, number.first_digit_exponent).ptr;
-	double value = 0.0;
-	fast_float::from_chars(text, out, value);
-	return value;
+	out = std::to_chars(out, text + sizeof text - 1, number.first_digit_exponent).ptr;
+	*out = '\0';
+	return convert_exactly(text, out);
 }
 
-// Only a number that fast_float_reads_as_written comes here, so fast_float
-// takes the whole text, as the scan did, and its reading stands.
+// Only a number that converter_reads_as_written comes here, so the
+// conversion takes the whole text, as the scan did, and its reading stands.
 double convert_as_written(const scanned_number &number)
 {
-	double value = 0.0;
-	fast_float::from_chars(number.mantissa, number.end, value);
-	return value;
+	return convert_exactly(number.mantissa, number.end);
 }
 
 } // namespace
@@ -222,7 +250,7 @@ double read_value(const char *text, const char **end)
 	double magnitude;
 	if (is_short(number))
 		magnitude = convert_short(number);
-	else if (fast_float_reads_as_written(number))
+	else if (converter_reads_as_written(number))
 		magnitude = convert_as_written(number);
 	else
 		magnitude = convert_bounded_copy(number);
