@@ -59,12 +59,14 @@ export function collectingStreams(written) {
 
 function refuseOverLimit(what, bytes, maxTextBytes) {
   if (bytes > maxTextBytes)
-    throw new RangeError(`${what} ${bytes} bytes of the module's memory; at most ${maxTextBytes} fit`);
+    throw new RangeError(`${what} ${bytes} bytes of the module's memory; ` +
+      `at most ${maxTextBytes} fit`);
 }
 
 // Element 0 "pistfit" and args behind it, each as its bytes with its NUL,
 // provided the vector fits in the module. A vector too long even at one
-// byte a character is refused before any of it is encoded.
+// byte for each UTF-16 unit, the fewest any takes, is refused before any
+// of it is encoded.
 function encodeArguments(args, maxTextBytes) {
   const argv = ["pistfit", ...args];
   const pointerBytes = POINTER_BYTES * (argv.length + 1);

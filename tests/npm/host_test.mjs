@@ -108,7 +108,8 @@ async function checkWrites() {
 // The outcome of a call as text: what it resolved to, or the error's kind
 // and message.
 function outcome(promise) {
-  return promise.then((result) => ({ result }), (e) => ({ error: `${e.constructor.name}: ${e.message}` }));
+  return promise.then((result) => ({ result }),
+    (e) => ({ error: `${e.constructor.name}: ${e.message}` }));
 }
 
 const tooLong = (what, bytes, limit) =>
@@ -140,8 +141,8 @@ const LIMITED_READS = [
 async function checkLimits() {
   for (const [limit, args, wanted] of LIMITED_RUNS) {
     const limited = createHost(compileModule, { maxTextBytes: limit });
-    same(`run ${JSON.stringify(args)} within ${limit} bytes`, await outcome(limited.runProgram(args)),
-      wanted);
+    same(`run ${JSON.stringify(args)} within ${limit} bytes`,
+      await outcome(limited.runProgram(args)), wanted);
   }
   for (const [limit, text, wanted] of LIMITED_READS) {
     const limited = createHost(compileModule, { maxTextBytes: limit });

@@ -4,7 +4,8 @@ the bytes written and the exit status exactly.
   npm_test.py install TARBALL PREFIX FILE...  install the tarball offline into PREFIX
                                               (FILE...: the names the package holds)
   npm_test.py streams PREFIX             standard output on /dev/null, standard error closed
-  npm_test.py node-version PREFIX        the command on Nodes older than it needs, and the oldest it takes
+  npm_test.py node-version PREFIX        the command on Nodes older than it needs, and on
+                                         the oldest it takes
   npm_test.py host HOST_DIR PREFIX       the host's writes on streams that take part or fail,
                                          and its length limits (HOST_DIR: web/)
   npm_test.py library PREFIX CASES       the library from an ES module and from CommonJS
