@@ -18,9 +18,19 @@ export interface ValueRead {
 
 /**
  * Runs the program with element 0 "pistfit" and `args` behind it.
- * Rejects with a TypeError when an argument is not a string or holds NUL.
+ * Rejects, and runs nothing, with a TypeError when `args` is not an array,
+ * has a hole (a sparse array), or has an element that is not a string or
+ * holds NUL; and with a RangeError when the argument vector takes more of
+ * the module's memory than 2146435072 bytes (2 GiB less 1 MiB): each
+ * argument, element 0 among them, takes its UTF-8 bytes, a NUL and a 4-byte
+ * pointer, and the vector 4 bytes more.
  */
 export function run(args: readonly string[]): Promise<RunResult>;
 
-/** Reads a value text as the program reads each of its values. */
+/**
+ * Reads a value text as the program reads each of its values.
+ * Rejects with a TypeError when `text` is not a string, and with a
+ * RangeError when its UTF-8 bytes, with 5 more (a NUL and a 4-byte slot
+ * for the reader's end), are more than 2146435072.
+ */
 export function readValue(text: string): Promise<ValueRead>;

@@ -77,6 +77,8 @@ need test glob "/usr/lib/llvm-$llvm/lib/clang/*/lib/wasi/libclang_rt.builtins-wa
 need test command python3 python3
 need test command node nodejs
 need test command npm npm
+# The npm package's declarations, checked by compiling consumers of them.
+need test command tsc node-typescript
 need test command chromium chromium
 need test command chromedriver chromium-driver
 # The page's one script and style, minified; its CSV opened by a spreadsheet.

@@ -17,6 +17,18 @@ export const RIGHTS_FD_SEEK = 1n << 2n;
 export const RIGHTS_FD_TELL = 1n << 5n;
 
 const PAGE_BYTES = 65536;
+const POINTER_BYTES = 4;
+
+// The most bytes of text the module is handed at once: an argument vector
+// as its C library holds it (each argument's UTF-8 bytes and NUL, and a
+// pointer to each with a null one behind them), or a value text with the
+// slot for its end pointer. The C library takes the vector into memory in
+// two blocks, and asks for none of 2 GiB or more, its requests for memory
+// being signed 32-bit numbers; a mebibyte is left for its bookkeeping and
+// the module's own memory (a vector of 2 GiB less 64 KiB already fails).
+// A value text needs no block of the C library's, but one limit for both
+// is one limit to state.
+export const MAX_TEXT_BYTES = 2 ** 31 - 2 ** 20;
 
 // proc_exit ends the run by unwinding out of the module.
 class ProcessExit {
@@ -43,6 +55,28 @@ export function collectingStreams(written) {
       return { errno: ERRNO_SUCCESS, filetype: FILETYPE_CHARACTER_DEVICE, rights: 0n };
     },
   };
+}
+
+function refuseOverLimit(what, bytes, maxTextBytes) {
+  if (bytes > maxTextBytes)
+    throw new RangeError(`${what} ${bytes} bytes of the module's memory; ` +
+      `at most ${maxTextBytes} fit`);
+}
+
+// Element 0 "pistfit" and args behind it, each as its bytes with its NUL,
+// provided the vector fits in the module. A vector too long even at one
+// byte for each UTF-16 unit, the fewest any takes, is refused before any
+// of it is encoded.
+function encodeArguments(args, maxTextBytes) {
+  const argv = ["pistfit", ...args];
+  const pointerBytes = POINTER_BYTES * (argv.length + 1);
+  const fewestBytes = argv.reduce((sum, arg) => sum + arg.length + 1, pointerBytes);
+  refuseOverLimit("the arguments take at least", fewestBytes, maxTextBytes);
+  const encoder = new TextEncoder();
+  const encoded = argv.map((arg) => encoder.encode(arg + "\0"));
+  const bytes = encoded.reduce((sum, arg) => sum + arg.length, pointerBytes);
+  refuseOverLimit("the arguments take", bytes, maxTextBytes);
+  return encoded;
 }
 
 // The WASI calls of one instance: argv (each argument's bytes with its
@@ -126,7 +160,9 @@ function decode(chunks) {
 }
 
 // The host over compileModule(), which resolves to the compiled module.
-export function createHost(compileModule) {
+// A text of more than maxTextBytes is refused with a RangeError; tests set
+// it lower than the module's own limit.
+export function createHost(compileModule, { maxTextBytes = MAX_TEXT_BYTES } = {}) {
   // Compiled once; a failed load is forgotten, so that the next run tries
   // again rather than failing until a reload.
   let compiled = null;
@@ -144,9 +180,8 @@ export function createHost(compileModule) {
   // A fresh instance, with element 0 "pistfit" and the given arguments
   // behind it, its writes going to streams.
   async function instantiate(args, streams) {
+    const argv = encodeArguments(args, maxTextBytes);
     const module = await loadModule();
-    const encoder = new TextEncoder();
-    const argv = ["pistfit", ...args].map((arg) => encoder.encode(arg + "\0"));
     let memory = null;
     const wasi = wasiCalls(argv, streams, () => memory);
     const imports = {
@@ -186,15 +221,18 @@ export function createHost(compileModule) {
   // text goes into memory of its own at the end of the module's, behind a
   // slot for the end pointer.
   async function readValue(text) {
+    const encoded = new TextEncoder().encode(text + "\0");
+    const bytes = POINTER_BYTES + encoded.length;
+    refuseOverLimit("the text takes", bytes, maxTextBytes);
     const instance = await instantiate([], collectingStreams({ 1: [], 2: [] }));
     const memory = instance.exports.memory;
-    const encoded = new TextEncoder().encode(text + "\0");
-    const slot = memory.grow(Math.ceil((4 + encoded.length) / PAGE_BYTES)) * PAGE_BYTES;
-    new Uint8Array(memory.buffer).set(encoded, slot + 4);
-    const value = instance.exports.read_value(slot + 4, slot);
+    const slot = memory.grow(Math.ceil(bytes / PAGE_BYTES)) * PAGE_BYTES;
+    const textAt = slot + POINTER_BYTES;
+    new Uint8Array(memory.buffer).set(encoded, textAt);
+    const value = instance.exports.read_value(textAt, slot);
     const end = new DataView(memory.buffer).getUint32(slot, true);
     // What the reader takes is ASCII, so its bytes count characters.
-    return { value, length: end - (slot + 4) };
+    return { value, length: end - textAt };
   }
 
   return { loadModule, runProgram, readValue, runOn };

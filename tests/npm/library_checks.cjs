@@ -1,7 +1,7 @@
 // What both consumers check of the library they loaded: the end-to-end
 // table through run(), overlapping runs, the reader of values, and the
-// arguments it refuses. Each difference is a line on standard error;
-// resolves to the exit status.
+// arguments it refuses, with the error it gives. Each difference is a line
+// on standard error; resolves to the exit status.
 "use strict";
 const fs = require("node:fs");
 
@@ -22,7 +22,47 @@ const VALUE_READS = [
   ["µm 3", 0, 0],
 ];
 
-const REFUSED_ARGS = ["-p 3", [3], ["-p", "3\0"], [null]];
+// The most bytes an argument vector may take in the module, as the
+// library's documentation states it.
+const MAX_TEXT_BYTES = 2146435072;
+
+// ["-p", "3", "-c", "0.003"] and arguments of "a" repeated behind them, as
+// many as make the vector take `bytes`: "pistfit" and the four take 22
+// bytes with their NULs and 24 for six pointers, and each argument more its
+// length, its NUL and a pointer. The arguments are one text as far as
+// they can be, which the check for NUL then reads once.
+function argumentsTaking(bytes) {
+  const args = ["-p", "3", "-c", "0.003"];
+  const piece = "a".repeat(2 ** 28);
+  for (let left = bytes - 46; left > 0;) {
+    const arg = left - 5 >= piece.length ? piece : piece.slice(0, left - 5);
+    args.push(arg);
+    left -= arg.length + 5;
+  }
+  return args;
+}
+
+// Arguments, and the error they are refused with.
+const REFUSED_ARGS = [
+  ["-p 3", "TypeError: run: args must be an array of strings"],
+  [[3], "TypeError: run: args[0] must be a string"],
+  [["-p", "3\0"], "TypeError: run: args[1] must not contain NUL"],
+  [[null], "TypeError: run: args[0] must be a string"],
+  [["-b", "4", "-p", , "-c", "1"], "TypeError: run: args[3] is a hole; args must not be sparse"],
+  [["-p", "3", "-c", "0.003", ,], "TypeError: run: args[4] is a hole; args must not be sparse"],
+  [argumentsTaking(MAX_TEXT_BYTES + 1), "RangeError: the arguments take at least " +
+    (MAX_TEXT_BYTES + 1) + " bytes of the module's memory; at most " + MAX_TEXT_BYTES + " fit"],
+];
+
+// Shows an argument vector briefly: its holes as such, long texts cut.
+function shown(args) {
+  if (!Array.isArray(args))
+    return JSON.stringify(args);
+  const items = Array.from(args.keys(), (i) => !(i in args) ? "<hole>" :
+    typeof args[i] === "string" && args[i].length > 20 ? `<${args[i].length} characters>` :
+    JSON.stringify(args[i]));
+  return "[" + items.join(", ") + "]";
+}
 
 async function checkLibrary({ run, readValue }, casesPath) {
   const problems = [];
@@ -48,12 +88,11 @@ async function checkLibrary({ run, readValue }, casesPath) {
     same(`readValue(${JSON.stringify(text)}).length`, read.length, length);
   }
 
-  for (const args of REFUSED_ARGS) {
-    const outcome = await run(args).then(() => "resolved", (e) => e.constructor.name);
-    same(`run(${JSON.stringify(args)})`, outcome, "TypeError");
-  }
-  const outcome = await readValue(3).then(() => "resolved", (e) => e.constructor.name);
-  same("readValue(3)", outcome, "TypeError");
+  const refusal = (promise) => promise.then((result) => "resolved to " + JSON.stringify(result),
+    (e) => `${e.constructor.name}: ${e.message}`);
+  for (const [args, error] of REFUSED_ARGS)
+    same(`run(${shown(args)})`, await refusal(run(args)), error);
+  same("readValue(3)", await refusal(readValue(3)), "TypeError: readValue: text must be a string");
 
   for (const problem of problems)
     process.stderr.write(problem + "\n");

@@ -1,26 +1,33 @@
-"""The npm package's tests, one group of runs per call; each compares the
-bytes written and the exit status exactly.
+"""The npm package's tests, one group of them per call; each run compares
+the bytes written and the exit status exactly.
 
-  npm_test.py install TARBALL PREFIX   install the tarball offline into PREFIX
-  npm_test.py lost PREFIX              reports that cannot be written, closed streams
-  npm_test.py old-node PREFIX          the command on a Node older than it needs
-  npm_test.py host PREFIX              the host's writes on streams that take part or fail
-  npm_test.py library PREFIX CASES     the library from an ES module and from CommonJS
-  npm_test.py npx TARBALL              the command run by npx from the tarball
-  npm_test.py reproducible SOURCE      the tarball from two clean clones, compared
+  npm_test.py install TARBALL PREFIX FILE...  install the tarball offline into PREFIX
+                                              (FILE...: the names the package holds)
+  npm_test.py streams PREFIX             standard output on /dev/null, standard error closed
+  npm_test.py node-version PREFIX        the command on Nodes older than it needs, and on
+                                         the oldest it takes
+  npm_test.py host HOST_DIR PREFIX       the host's writes on streams that take part or fail,
+                                         and its length limits (HOST_DIR: web/)
+  npm_test.py library PREFIX CASES       the library from an ES module and from CommonJS
+  npm_test.py types PREFIX               the declarations, as tsc checks consumers against them
+  npm_test.py npx TARBALL                the command run by npx from the tarball
+  npm_test.py reproducible SOURCE        the tarball from two clean clones, compared
 
-CASES is the e2e_cases.json a native build makes (the end-to-end table
-itself runs through the installed command as a target of the one
-end-to-end runner). Exit status 77 says a
-tool is missing (a skip); with CI=true that is a failure instead.
+CASES is the e2e_cases.json a native build makes. The end-to-end table
+itself, and the reports lost to a full device or a broken pipe, run
+through the installed command as a target of the one end-to-end runner.
+Exit status 77 says a tool is missing (a skip); with CI=true that is a
+failure instead.
 """
 
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
 import tempfile
+import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SKIP = 77
@@ -29,50 +36,12 @@ SKIP = 77
 RUN_SECONDS = 60
 BUILD_SECONDS = 600
 
-PACKAGE_FILES = ["LICENSE", "README.md", "cli.js", "index.d.ts", "index.js", "index.mjs",
-                 "package.json", "pistfit.1", "pistfit.wasm", "wasi.js"]
-
 BORE_ARGS = ["-p", "3", "-c", "0.003"]
 BORE_REPORT = (b"Piston: 3.0000 in., Bore: 3.0030 in., Clearance: 0.0030 in.\n"
                b"       (76.2000 mm)      (76.2762 mm)\t        (0.0762 mm)\n")
 USAGE = b"Usage: pistfit -{i|m}p -{i|m}c -{i|m}b\n"
 TWO_OF_THREE = b"Error: Enter any 2 of the 3 dimensions!\n"
-OVERFLOW_FAULT = b"\r\nrun-time error M6104: MATH\r\n- floating-point error: overflow\r\n"
 INVALID_FAULT = b"\r\nrun-time error M6101: MATH\r\n- floating-point error: invalid\r\n"
-
-
-def lost(reason):
-    return b"Error: The report could not be written: " + reason + b"\n"
-
-
-failures = []
-
-
-def expect(what, got, wanted):
-    if got != wanted:
-        failures.append(f"{what}:\n    got    {got!r}\n    wanted {wanted!r}")
-
-
-def finish(group):
-    for failure in failures:
-        print("FAIL " + failure, file=sys.stderr)
-    if failures:
-        sys.exit(f"npm_test {group}: {len(failures)} failed")
-    print(f"npm_test {group}: ok")
-
-
-def need(tool):
-    path = shutil.which(tool)
-    if path is not None:
-        return path
-    if os.environ.get("CI") == "true":
-        sys.exit(f"npm_test: {tool} is needed and missing")
-    print(f"npm_test: {tool} is missing; skipped", file=sys.stderr)
-    sys.exit(SKIP)
-
-
-def command(prefix):
-    return os.path.join(prefix, "bin", "pistfit")
 
 
 def run(argv, stdout=subprocess.PIPE, stderr=subprocess.PIPE, close=(), seconds=RUN_SECONDS,
@@ -87,7 +56,7 @@ def run(argv, stdout=subprocess.PIPE, stderr=subprocess.PIPE, close=(), seconds=
                                 preexec_fn=close_in_child if close else None, timeout=seconds,
                                 **options)
     except subprocess.TimeoutExpired:
-        sys.exit(f"npm_test: {argv} did not end within {seconds} s")
+        raise AssertionError(f"{argv} did not end within {seconds} s") from None
     return result.stdout, result.stderr, result.returncode
 
 
@@ -97,128 +66,233 @@ def npm_options(scratch):
             "--logs-max=0"]
 
 
-def test_install(tarball, prefix):
-    npm = need("npm")
-    need("node")
-    shutil.rmtree(prefix, ignore_errors=True)
-    with tempfile.TemporaryDirectory() as scratch:
-        out, err, status = run([npm, "install", "-g", "--prefix", prefix, tarball] +
-                               npm_options(scratch))
-    expect("npm install status", status, 0)
-    if status != 0:
-        print(err.decode(errors="replace"), file=sys.stderr)
-    package = os.path.join(prefix, "lib", "node_modules", "pistfit")
-    expect("the command is installed", os.access(command(prefix), os.X_OK), True)
-    expect("the manual page is installed",
-           os.path.realpath(os.path.join(prefix, "share", "man", "man1", "pistfit.1")),
-           os.path.join(os.path.realpath(package), "pistfit.1"))
-    expect("the package's files", sorted(os.listdir(package)), PACKAGE_FILES)
-    with open(os.path.join(package, "package.json"), encoding="utf-8") as f:
-        manifest = json.load(f)
-    expect("no dependencies", manifest.get("dependencies", {}), {})
-    finish("install")
+class Group(unittest.TestCase):
+    """A group's tests: PARAMETERS name its command-line arguments, which
+    become attributes of the class (the last one, when it ends in "...",
+    takes the rest as a list); TOOLS are the programs it runs, whose paths
+    tool() gives."""
+    PARAMETERS = ()
+    TOOLS = ("node",)
+    tools = {}
+
+    @classmethod
+    def tool(cls, name):
+        return cls.tools[name]
+
+    @classmethod
+    def command(cls):
+        return os.path.join(cls.prefix, "bin", "pistfit")
+
+    @classmethod
+    def package(cls):
+        return os.path.join(cls.prefix, "lib", "node_modules", "pistfit")
+
+    def consumer_folder(self):
+        """A scratch folder whose node_modules holds the installed package."""
+        scratch = tempfile.TemporaryDirectory()
+        self.addCleanup(scratch.cleanup)
+        os.mkdir(os.path.join(scratch.name, "node_modules"))
+        os.symlink(self.package(), os.path.join(scratch.name, "node_modules", "pistfit"))
+        return scratch.name
 
 
-def load_cases(cases_path):
-    if not os.path.exists(cases_path):
-        sys.exit(f"npm_test: no {cases_path}; a native build makes it (target e2e_cases_json_file)")
-    with open(cases_path, encoding="utf-8") as f:
-        return json.load(f)
+class Install(Group):
+    PARAMETERS = ("tarball", "prefix", "files...")
+    TOOLS = ("npm", "node")
+
+    @classmethod
+    def setUpClass(cls):
+        shutil.rmtree(cls.prefix, ignore_errors=True)
+        with tempfile.TemporaryDirectory() as scratch:
+            cls.installed = run([cls.tool("npm"), "install", "-g", "--prefix", cls.prefix,
+                                 cls.tarball] + npm_options(scratch))
+
+    def test_npm_installs_it_offline(self):
+        out, err, status = self.installed
+        self.assertEqual(status, 0, err.decode(errors="replace"))
+
+    def test_the_command_is_installed(self):
+        self.assertTrue(os.access(self.command(), os.X_OK), self.command())
+
+    def test_the_manual_page_is_installed(self):
+        page = os.path.join(self.prefix, "share", "man", "man1", "pistfit.1")
+        self.assertEqual(os.path.realpath(page),
+                         os.path.join(os.path.realpath(self.package()), "pistfit.1"))
+
+    def test_the_package_holds_its_files(self):
+        self.assertEqual(sorted(os.listdir(self.package())), sorted(self.files))
+
+    def test_it_has_no_dependencies(self):
+        with open(os.path.join(self.package(), "package.json"), encoding="utf-8") as f:
+            self.assertEqual(json.load(f).get("dependencies", {}), {})
 
 
-def test_lost(prefix):
-    need("node")
-    pistfit = command(prefix)
-    with open("/dev/full", "wb") as full:
-        out, err, status = run([pistfit] + BORE_ARGS, stdout=full)
-        expect("full device", (err, status), (lost(b"No space left on device"), 1))
-        out, err, status = run([pistfit, "-p", "1e307", "-c", "1"], stdout=full)
-        expect("fault after the first line, full device", (err, status), (OVERFLOW_FAULT, 132))
+class Streams(Group):
+    """Standard streams that the end-to-end runner does not set up for
+    the command that Node runs."""
+    PARAMETERS = ("prefix",)
 
-    # A pipe whose reading end is closed before the command starts.
-    read_end, write_end = os.pipe()
-    os.close(read_end)
-    out, err, status = run([pistfit] + BORE_ARGS, stdout=write_end)
-    os.close(write_end)
-    expect("broken pipe", (err, status), (lost(b"Broken pipe"), 1))
+    def test_standard_output_on_dev_null(self):
+        # /dev/null is an open standard output, however it was opened: for
+        # writing, as the shell's >/dev/null, or for both, as a daemon's
+        # descriptors and Python's subprocess.DEVNULL are.
+        for mode in (os.O_WRONLY, os.O_RDWR):
+            with self.subTest(open_mode=mode):
+                null = os.open("/dev/null", mode)
+                try:
+                    out, err, status = run([self.command()] + BORE_ARGS, stdout=null)
+                finally:
+                    os.close(null)
+                self.assertEqual((err, status), (b"", 0))
 
-    # /dev/null is an open standard output, however it was opened: for
-    # writing, as the shell's >/dev/null, or for both, as a daemon's
-    # descriptors and Python's subprocess.DEVNULL are.
-    for mode in (os.O_WRONLY, os.O_RDWR):
-        null = os.open("/dev/null", mode)
-        try:
-            out, err, status = run([pistfit] + BORE_ARGS, stdout=null)
-        finally:
-            os.close(null)
-        expect(f"standard output to /dev/null, open mode {mode}", (err, status), (b"", 0))
-
-    # With standard error closed, each run still ends with its own status
-    # and the report still reaches standard output.
-    closed_stderr = [
-        ([], b"", 1),
-        (["-x"], b"", 1),
-        (["-p", "3"], b"", 1),
-        (["-p", "1e308", "-c", "1e308"], b"", 132),
-        (["-b", "1e400", "-p", "1e400"], b"", 129),
-        (BORE_ARGS, BORE_REPORT, 0),
-    ]
-    for args, report, wanted_status in closed_stderr:
-        out, err, status = run([pistfit] + args, stderr=None, close=[2])
-        expect(f"closed standard error, {args}", (out, status), (report, wanted_status))
-    finish("lost")
+    def test_closed_standard_error(self):
+        # Each run still ends with its own status, and the report still
+        # reaches standard output.
+        runs = [
+            ([], b"", 1),
+            (["-x"], b"", 1),
+            (["-p", "3"], b"", 1),
+            (["-p", "1e308", "-c", "1e308"], b"", 132),
+            (["-b", "1e400", "-p", "1e400"], b"", 129),
+            (BORE_ARGS, BORE_REPORT, 0),
+        ]
+        for args, report, wanted_status in runs:
+            with self.subTest(args=args):
+                out, err, status = run([self.command()] + args, stderr=None, close=[2])
+                self.assertEqual((out, status), (report, wanted_status))
 
 
-def test_old_node(prefix):
-    node = need("node")
-    # The command as an older Node would run it: only the version differs.
-    older = os.path.join(HERE, "older_node.cjs")
-    for args in ([], BORE_ARGS):
-        out, err, status = run([node, "--require", older, command(prefix)] + args)
-        expect(f"older Node, {args}", (out, err, status),
-               (b"", b"pistfit: needs Node.js 18 or later; this is Node.js 16.20.2\n", 126))
-    finish("old-node")
+def needs_node(version):
+    return f"pistfit: needs Node.js 18 or later; this is Node.js {version}\n".encode()
 
 
-def test_host(prefix):
-    node = need("node")
-    wasi = os.path.join(prefix, "lib", "node_modules", "pistfit", "wasi.js")
-    expect("host", run([node, os.path.join(HERE, "host_test.cjs"), wasi]), (b"", b"", 0))
-    finish("host")
+class NodeVersion(Group):
+    PARAMETERS = ("prefix",)
+
+    def test_the_command_checks_the_node_it_runs_on(self):
+        # The version each run shows, the arguments, and what the command
+        # must write and end with.
+        runs = [
+            ("16.20.2", [], b"", needs_node("16.20.2"), 126),
+            ("16.20.2", BORE_ARGS, b"", needs_node("16.20.2"), 126),
+            ("17.9.9", BORE_ARGS, b"", needs_node("17.9.9"), 126),
+            ("18.0.0", BORE_ARGS, BORE_REPORT, b"", 0),
+        ]
+        shown_version = os.path.join(HERE, "node_version.cjs")
+        for version, args, wanted_out, wanted_err, wanted_status in runs:
+            with self.subTest(version=version, args=args):
+                env = dict(os.environ, PISTFIT_TEST_NODE_VERSION=version)
+                got = run([self.tool("node"), "--require", shown_version, self.command()] + args,
+                          env=env)
+                self.assertEqual(got, (wanted_out, wanted_err, wanted_status))
 
 
-def test_library(prefix, cases_path):
-    node = need("node")
-    load_cases(cases_path)
-    package = os.path.join(prefix, "lib", "node_modules", "pistfit")
-    with tempfile.TemporaryDirectory() as consumer:
-        os.mkdir(os.path.join(consumer, "node_modules"))
-        os.symlink(package, os.path.join(consumer, "node_modules", "pistfit"))
+class Host(Group):
+    PARAMETERS = ("host_dir", "prefix")
+
+    def test_writes_and_limits(self):
+        # The host's modules as ES modules wherever they run: in a folder
+        # that says so.
+        with tempfile.TemporaryDirectory() as modules:
+            for name in ("host.js", "node_host.js"):
+                shutil.copy(os.path.join(self.host_dir, name), modules)
+            with open(os.path.join(modules, "package.json"), "w", encoding="utf-8") as f:
+                json.dump({"type": "module"}, f)
+            out, err, status = run([self.tool("node"), os.path.join(HERE, "host_test.mjs"), modules,
+                                    os.path.join(self.package(), "pistfit.wasm")])
+        self.assertEqual((err.decode(errors="replace"), status), ("", 0))
+        self.assertTrue(out.startswith(b"checked"), out)
+
+
+class Library(Group):
+    PARAMETERS = ("prefix", "cases")
+
+    def test_from_each_kind_of_module(self):
+        if not os.path.exists(self.cases):
+            self.fail(f"no {self.cases}; a native build makes it (target e2e_cases_json_file)")
+        consumer = self.consumer_folder()
         for name in ("consumer.mjs", "consumer.cjs"):
-            shutil.copy(os.path.join(HERE, name), consumer)
-            out, err, status = run([node, os.path.join(consumer, name),
-                                    os.path.join(HERE, "library_checks.cjs"), cases_path],
-                                   cwd=consumer)
-            expect(name, (err.decode(errors="replace"), status), ("", 0))
-            expect(name + " says what it checked", out.startswith(b"checked"), True)
-    finish("library")
+            with self.subTest(consumer=name):
+                shutil.copy(os.path.join(HERE, name), consumer)
+                out, err, status = run([self.tool("node"), os.path.join(consumer, name),
+                                        os.path.join(HERE, "library_checks.cjs"), self.cases],
+                                       cwd=consumer)
+                self.assertEqual((err.decode(errors="replace"), status), ("", 0))
+                self.assertTrue(out.startswith(b"checked"), out)
 
 
-def test_npx(tarball):
-    npx = need("npx")
-    need("node")
-    runs = [
-        (BORE_ARGS, BORE_REPORT, b"", 0),
-        ([], b"", USAGE, 1),
-        (["-p", "3"], b"", TWO_OF_THREE, 1),
-        (["-b", "1e400", "-p", "1e400"], b"", INVALID_FAULT, 129),
-    ]
-    with tempfile.TemporaryDirectory() as scratch:
-        for args, wanted_out, wanted_err, wanted_status in runs:
-            got = run([npx, "--yes", "--package", tarball] + npm_options(scratch) +
-                      ["--", "pistfit"] + args, cwd=scratch)
-            expect(f"npx pistfit {args}", got, (wanted_out, wanted_err, wanted_status))
-    finish("npx")
+# Wrong calls and uses of the library, each with the one error tsc must
+# give for it.
+WRONG_USES = [
+    ('run(["-p", 3]);', "TS2322"),
+    ('run("-p 3");', "TS2345"),
+    ("readValue(76.2);", "TS2345"),
+    ("run();", "TS2554"),
+    ("readValue();", "TS2554"),
+    ('run(["-p"], ["3"]);', "TS2554"),
+    ('run(["-p", "3"]).then((r) => r.status.toUpperCase());', "TS2339"),
+    ('readValue("3").then((r) => { const text: string = r.value; return text; });', "TS2322"),
+    ('readValue("3").then((r) => r.text);', "TS2339"),
+]
+TSC_OPTIONS = ["--strict", "--noEmit", "--target", "es2020"]
+TSC_COMMONJS = ["--module", "commonjs", "--moduleResolution", "node"]
+TSC_ES_MODULE = ["--module", "node16", "--moduleResolution", "node16"]
+TSC_ERROR = re.compile(r"^(\S+)\((\d+),\d+\): error (TS\d+):", re.M)
+
+
+class Types(Group):
+    """The declarations as installed, checked by tsc: used as meant, a
+    consumer compiles, as a CommonJS module and as an ES module; each wrong
+    use fails with its error."""
+    PARAMETERS = ("prefix",)
+    TOOLS = ("tsc", "node")
+
+    def tsc(self, folder, options, names):
+        out, err, status = run([self.tool("tsc")] + TSC_OPTIONS + options + names, cwd=folder)
+        return out.decode(errors="replace") + err.decode(errors="replace"), status
+
+    def test_a_consumer_using_it_as_meant_compiles(self):
+        folder = self.consumer_folder()
+        for name, options in (("consumer.ts", TSC_COMMONJS), ("consumer.mts", TSC_ES_MODULE)):
+            with self.subTest(consumer=name):
+                shutil.copy(os.path.join(HERE, "typed_consumer.ts"), os.path.join(folder, name))
+                self.assertEqual(self.tsc(folder, options, [name]), ("", 0))
+
+    def test_each_wrong_use_fails_with_its_error(self):
+        folder = self.consumer_folder()
+        names = []
+        for i, (use, _) in enumerate(WRONG_USES):
+            names.append(f"wrong{i}.ts")
+            with open(os.path.join(folder, names[-1]), "w", encoding="utf-8") as f:
+                f.write(f'import {{ run, readValue }} from "pistfit";\n{use}\n')
+        # One run of tsc for all: each file is a module of its own.
+        output, status = self.tsc(folder, TSC_COMMONJS, names)
+        self.assertNotEqual(status, 0, output)
+        errors = TSC_ERROR.findall(output)
+        for name, (use, code) in zip(names, WRONG_USES):
+            with self.subTest(use=use):
+                self.assertEqual([(line, got) for file, line, got in errors if file == name],
+                                 [("2", code)], output)
+
+
+class Npx(Group):
+    PARAMETERS = ("tarball",)
+    TOOLS = ("npx", "node")
+
+    def test_the_command_runs_from_the_tarball(self):
+        # That npx starts the command, and passes on its bytes and statuses.
+        runs = [
+            (BORE_ARGS, BORE_REPORT, b"", 0),
+            ([], b"", USAGE, 1),
+            (["-p", "3"], b"", TWO_OF_THREE, 1),
+            (["-b", "1e400", "-p", "1e400"], b"", INVALID_FAULT, 129),
+        ]
+        with tempfile.TemporaryDirectory() as scratch:
+            for args, wanted_out, wanted_err, wanted_status in runs:
+                with self.subTest(args=args):
+                    got = run([self.tool("npx"), "--yes", "--package", self.tarball] +
+                              npm_options(scratch) + ["--", "pistfit"] + args, cwd=scratch)
+                    self.assertEqual(got, (wanted_out, wanted_err, wanted_status))
 
 
 def build_from_clone(source, folder, umask, zone):
@@ -236,7 +310,7 @@ def build_from_clone(source, folder, umask, zone):
             out, err, status = run(step, stderr=subprocess.STDOUT, cwd=folder, env=env,
                                    seconds=BUILD_SECONDS)
             if status != 0:
-                sys.exit(f"npm_test reproducible: {' '.join(step)} failed:\n{out.decode(errors='replace')}")
+                raise AssertionError(f"{' '.join(step)} failed:\n{out.decode(errors='replace')}")
     finally:
         os.umask(old_umask)
     [tarball] = [name for name in os.listdir(os.path.join(clone, "build", "wasm"))
@@ -244,31 +318,61 @@ def build_from_clone(source, folder, umask, zone):
     return os.path.join(clone, "build", "wasm", tarball)
 
 
-def test_reproducible(source):
-    for tool in ("git", "cmake", "npm", "node"):
-        need(tool)
-    with tempfile.TemporaryDirectory() as scratch:
-        first = build_from_clone(source, os.path.join(scratch, "a"), 0o022, "UTC")
-        second = build_from_clone(source, os.path.join(scratch, "b", "deeper", "folder"), 0o077,
-                                  "Pacific/Chatham")
-        with open(first, "rb") as a, open(second, "rb") as b:
-            expect("the tarballs from two clones", a.read() == b.read(), True)
-        expect("the tarballs' names", os.path.basename(first), os.path.basename(second))
-    finish("reproducible")
+class Reproducible(Group):
+    PARAMETERS = ("source",)
+    TOOLS = ("git", "cmake", "npm", "node", "esbuild")
+
+    def test_two_clones_pack_the_same_bytes(self):
+        with tempfile.TemporaryDirectory() as scratch:
+            first = build_from_clone(self.source, os.path.join(scratch, "a"), 0o022, "UTC")
+            second = build_from_clone(self.source, os.path.join(scratch, "b", "deeper", "folder"),
+                                      0o077, "Pacific/Chatham")
+            self.assertEqual(os.path.basename(first), os.path.basename(second))
+            with open(first, "rb") as a, open(second, "rb") as b:
+                self.assertTrue(a.read() == b.read(), "the tarballs from two clones differ")
+
+
+GROUPS = {"install": Install, "streams": Streams, "node-version": NodeVersion, "host": Host,
+          "library": Library, "types": Types, "npx": Npx, "reproducible": Reproducible}
+
+
+def take_arguments(group, args):
+    """Sets the group's parameters from args, each a path, since some runs
+    start in other folders; False when they do not match."""
+    names = list(group.PARAMETERS)
+    rest = names[-1].endswith("...") and names.pop()[:-3]
+    if len(args) < len(names) or (not rest and len(args) != len(names)):
+        return False
+    for name, arg in zip(names, args):
+        setattr(group, name, os.path.abspath(arg))
+    if rest:
+        setattr(group, rest, args[len(names):])
+    return True
+
+
+def find_tools(group):
+    """The group's tools, or the exit for a missing one: a skip, or with
+    CI=true a failure."""
+    for name in group.TOOLS:
+        path = shutil.which(name)
+        if path is None:
+            if os.environ.get("CI") == "true":
+                sys.exit(f"npm_test: {name} is needed and missing")
+            print(f"npm_test: {name} is missing; skipped", file=sys.stderr)
+            sys.exit(SKIP)
+        group.tools[name] = path
 
 
 def main():
-    groups = {"install": test_install, "lost": test_lost,
-              "old-node": test_old_node, "host": test_host,
-              "library": test_library, "npx": test_npx,
-              "reproducible": test_reproducible}
-    if len(sys.argv) < 2 or sys.argv[1] not in groups:
+    if len(sys.argv) < 2 or sys.argv[1] not in GROUPS:
         sys.exit(__doc__)
-    group = groups[sys.argv[1]]
-    if group.__code__.co_argcount != len(sys.argv) - 2:
+    group = GROUPS[sys.argv[1]]
+    if not take_arguments(group, sys.argv[2:]):
         sys.exit(__doc__)
-    # Every argument is a path, and some runs start in other folders.
-    group(*[os.path.abspath(arg) for arg in sys.argv[2:]])
+    find_tools(group)
+    suite = unittest.defaultTestLoader.loadTestsFromTestCase(group)
+    result = unittest.TextTestRunner(stream=sys.stdout, verbosity=2).run(suite)
+    sys.exit(0 if result.wasSuccessful() else 1)
 
 
 if __name__ == "__main__":
