@@ -191,15 +191,8 @@ class Host(Group):
     PARAMETERS = ("host_dir", "prefix")
 
     def test_writes_and_limits(self):
-        # The host's modules as ES modules wherever they run: in a folder
-        # that says so.
-        with tempfile.TemporaryDirectory() as modules:
-            for name in ("host.js", "node_host.js"):
-                shutil.copy(os.path.join(self.host_dir, name), modules)
-            with open(os.path.join(modules, "package.json"), "w", encoding="utf-8") as f:
-                json.dump({"type": "module"}, f)
-            out, err, status = run([self.tool("node"), os.path.join(HERE, "host_test.mjs"), modules,
-                                    os.path.join(self.package(), "pistfit.wasm")])
+        out, err, status = run([self.tool("node"), os.path.join(HERE, "host_test.mjs"), self.host_dir,
+                                os.path.join(self.package(), "pistfit.wasm")])
         self.assertEqual((err.decode(errors="replace"), status), ("", 0))
         self.assertTrue(out.startswith(b"checked"), out)
 
