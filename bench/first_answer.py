@@ -42,7 +42,11 @@ LIGHTHOUSE = os.path.join(HERE, "node_modules", ".bin", "lighthouse")
 
 ARGS = ["-m", "-b", "76.2", "-c", "0.05"]
 PAGES = ["index.html", "pistfit.html"]
-TARGET_MILLISECONDS = {"index.html": 650, "pistfit.html": 650}
+# A page's time may be at most this many times its floor: the latencies
+# it must wait for, one for pistfit.html and two for index.html (the page,
+# then what it loads, all at once), and its bytes at the link's bandwidth.
+TARGET_OVER_FLOOR = 1.1
+LATENCIES = {"index.html": 2, "pistfit.html": 1}
 CONDITIONS = {"offline": False, "latency": 150,
               "downloadThroughput": 1.6e6 / 8, "uploadThroughput": 0.75e6 / 8}
 CHROMIUM_FLAGS = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
@@ -159,6 +163,28 @@ def measure(site, runs):
     return times
 
 
+# What index.html waits for before its answer: the files its head names.
+WAITED_FOR = re.compile(r'<(?:link rel="(?:stylesheet|preload)"|script)[^>]* (?:href|src)="([^"]+)"')
+
+
+def answer_files(site, page):
+    """The page and every file it waits for before its first answer."""
+    with open(os.path.join(site, page), encoding="utf-8") as f:
+        head = f.read().split("</head>")[0]
+    return [page] + [name for name in WAITED_FOR.findall(head) if not name.startswith("data:")]
+
+
+def answer_bytes(site, page, compressed):
+    suffix = ".gz" if compressed else ""
+    return sum(os.path.getsize(os.path.join(site, name + suffix)) for name in answer_files(site, page))
+
+
+def floor_milliseconds(site, page, compressed):
+    """The least a first answer can take on the emulated link."""
+    return LATENCIES[page] * CONDITIONS["latency"] + \
+        1000 * answer_bytes(site, page, compressed) / CONDITIONS["downloadThroughput"]
+
+
 def site_bytes(site):
     """Bytes of what a first visit of each page fetches, raw and gzip."""
     # The files the worker lists, and itself: a build folder may hold others
@@ -229,19 +255,23 @@ def main():
 
     for what, (raw, packed) in site_bytes(options.site).items():
         print(f"{what}: {raw:,} bytes, {packed:,} gzip")
+    for page in PAGES:
+        files = answer_files(options.site, page)
+        print(f"before the first answer of {page} ({', '.join(files)}): "
+              f"{answer_bytes(options.site, page, False):,} bytes, "
+              f"{answer_bytes(options.site, page, True):,} gzip")
     times = measure(options.site, options.runs)
     print(f"first answer of a ?arg= link, 150 ms, 1.6 Mb/s down, 750 kb/s up, cold profile, "
           f"median of {options.runs} (each run in ms):")
     met = True
     for (page, compressed), runs in times.items():
         median = statistics.median(runs)
-        target = ""
-        if compressed:
-            ok = median <= TARGET_MILLISECONDS[page]
-            met = met and ok
-            target = f"  target {TARGET_MILLISECONDS[page]} ms {'met' if ok else 'MISSED'}"
+        floor = floor_milliseconds(options.site, page, compressed)
+        ok = median <= TARGET_OVER_FLOOR * floor
+        met = met and ok
         print(f"  {page:<13} {'compressed' if compressed else 'uncompressed':<13} {median:7.0f} ms  "
-              f"({', '.join(f'{t:.0f}' for t in runs)}){target}")
+              f"floor {floor:5.0f} ms, {median / floor:.2f} of it, target {TARGET_OVER_FLOOR} "
+              f"{'met' if ok else 'MISSED'}  ({', '.join(f'{t:.0f}' for t in runs)})")
 
     if not options.no_lighthouse:
         server = StaticServer(options.site, True)
