@@ -293,10 +293,16 @@ TEST_F(SharedFile, FaultMessageComesBeforeTheBufferedInchLine)
 	EXPECT_EQ(shared.status, 132) << shown_command(args);
 }
 
+// Standard error closed when the program starts. Node opens /dev/null on it
+// before any script of the command runs, so there the messages are lost
+// without a failed write; each run must still end with its own status, and
+// the report must still reach standard output.
 class ClosedStderr : public OnTarget {
 	std::string reason_to_skip() const override
 	{
-		return target.kind != Kind::native ? "native only: closed standard error" : "";
+		if (target.kind != Kind::native && target.kind != Kind::node)
+			return "native and node only: closed standard error";
+		return "";
 	}
 };
 

@@ -128,10 +128,20 @@ inline const std::vector<RunCase> &run_cases()
 		 report_lines("3.0000", "3.0000", "0.0000", "76.2000", "76.2000", "0.0000"), "", 0},
 		{"TinyNegativeClearance", {"-b", "1.00001", "-p", "1.00002"},
 		 report_lines("1.0000", "1.0000", "-0.0000", "25.4005", "25.4003", "-0.0003"), "", 0},
+		// An infinity given for either operand of each of the three
+		// computations is carried through, not taken for an overflow.
 		{"InfiniteValueIsNoFault", {"-p", "1e400", "-c", "0.003"},
 		 report_lines("1.#INF", "1.#INF", "0.0030", "1.#INF", "1.#INF", "0.0762"), "", 0},
 		{"InfinitePistonGivesNegativeInfinity", {"-b", "3", "-p", "1e400"},
 		 report_lines("1.#INF", "3.0000", "-1.#INF", "1.#INF", "76.2000", "-1.#INF"), "", 0},
+		{"InfiniteClearanceGivesInfiniteBore", {"-p", "3", "-c", "1e400"},
+		 report_lines("3.0000", "1.#INF", "1.#INF", "76.2000", "1.#INF", "1.#INF"), "", 0},
+		{"InfiniteClearanceGivesNegativeInfinity", {"-b", "3", "-c", "1e400"},
+		 report_lines("-1.#INF", "3.0000", "1.#INF", "-1.#INF", "76.2000", "1.#INF"), "", 0},
+		{"InfiniteBoreGivesInfiniteClearance", {"-b", "1e400", "-p", "3"},
+		 report_lines("3.0000", "1.#INF", "1.#INF", "76.2000", "1.#INF", "1.#INF"), "", 0},
+		{"InfiniteBoreGivesInfinitePiston", {"-b", "1e400", "-c", "3"},
+		 report_lines("1.#INF", "1.#INF", "3.0000", "1.#INF", "1.#INF", "76.2000"), "", 0},
 
 		// Usage errors: the scanner's message where it has one, then the usage line.
 		{"NoArguments", {}, "", kUsage, 1},
@@ -151,7 +161,17 @@ inline const std::vector<RunCase> &run_cases()
 		{"OnlyClearance", {"-c", "0.003"}, "", kTwoOfThree, 1},
 		{"OnlyPistonInMillimetres", {"-m", "-p", "76.2"}, "", kTwoOfThree, 1},
 		{"AllThreeValues", {"-p", "3", "-c", "0.003", "-b", "3.003"}, "", kTwoOfThree, 1},
+		// Each dimension that takes part must be above zero, not just given,
+		// and a negative one is not taken for the one to compute.
 		{"NegativeValue", {"-p", "-3", "-c", "0.003"}, "", kTwoOfThree, 1},
+		{"NegativeClearanceWithPiston", {"-p", "3", "-c", "-0.001"}, "", kTwoOfThree, 1},
+		{"NegativeBoreWithPiston", {"-b", "-3", "-p", "3"}, "", kTwoOfThree, 1},
+		{"NegativePistonWithBore", {"-b", "3", "-p", "-3"}, "", kTwoOfThree, 1},
+		{"NegativeBoreWithClearance", {"-b", "-3", "-c", "0.001"}, "", kTwoOfThree, 1},
+		{"NegativeClearanceWithBore", {"-b", "3", "-c", "-0.001"}, "", kTwoOfThree, 1},
+		{"AllThreeWithNegativeBore", {"-p", "3", "-c", "0.003", "-b", "-3.003"}, "", kTwoOfThree, 1},
+		{"AllThreeWithNegativeClearance", {"-p", "3", "-b", "3.01", "-c", "-0.01"}, "", kTwoOfThree, 1},
+		{"AllThreeWithNegativePiston", {"-b", "3", "-c", "0.003", "-p", "-2.997"}, "", kTwoOfThree, 1},
 		{"ValueWithoutDigits", {"-p", "3", "-c", "abc"}, "", kTwoOfThree, 1},
 
 		// Floating-point faults.
@@ -165,6 +185,14 @@ inline const std::vector<RunCase> &run_cases()
 		// negative piston stay in range there.
 		{"OnlyClearanceOverflowsInMillimetres", {"-b", "5e306", "-c", "1e307"},
 		 "Piston: -" + half + " in., Bore: " + half + " in., Clearance: " + big + " in.\n",
+		 kOverflowFault, 132},
+		// Each product is checked: the clearance's, formed first, stays in
+		// range, and then the bore's or the piston's overflows.
+		{"BoreOverflowsInMillimetres", {"-b", "1e307", "-c", "5e306"},
+		 "Piston: " + half + " in., Bore: " + big + " in., Clearance: " + half + " in.\n",
+		 kOverflowFault, 132},
+		{"PistonOverflowsInMillimetres", {"-b", "5e306", "-p", "1e307"},
+		 "Piston: " + big + " in., Bore: " + half + " in., Clearance: -" + half + " in.\n",
 		 kOverflowFault, 132},
 	};
 	return cases;
