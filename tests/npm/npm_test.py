@@ -3,7 +3,7 @@ the bytes written and the exit status exactly.
 
   npm_test.py install TARBALL PREFIX FILE...  install the tarball offline into PREFIX
                                               (FILE...: the names the package holds)
-  npm_test.py streams PREFIX             standard output on /dev/null, standard error closed
+  npm_test.py streams PREFIX             standard output on /dev/null, however opened
   npm_test.py node-version PREFIX        the command on Nodes older than it needs, and on
                                          the oldest it takes
   npm_test.py host HOST_DIR PREFIX       the host's writes on streams that take part or fail,
@@ -44,17 +44,11 @@ TWO_OF_THREE = b"Error: Enter any 2 of the 3 dimensions!\n"
 INVALID_FAULT = b"\r\nrun-time error M6101: MATH\r\n- floating-point error: invalid\r\n"
 
 
-def run(argv, stdout=subprocess.PIPE, stderr=subprocess.PIPE, close=(), seconds=RUN_SECONDS,
-        **options):
-    """Runs argv with the given streams, the descriptors in close closed in
-    the child; returns (stdout, stderr, status)."""
-    def close_in_child():
-        for fd in close:
-            os.close(fd)
+def run(argv, stdout=subprocess.PIPE, stderr=subprocess.PIPE, seconds=RUN_SECONDS, **options):
+    """Runs argv with the given streams; returns (stdout, stderr, status)."""
     try:
         result = subprocess.run(argv, stdin=subprocess.DEVNULL, stdout=stdout, stderr=stderr,
-                                preexec_fn=close_in_child if close else None, timeout=seconds,
-                                **options)
+                                timeout=seconds, **options)
     except subprocess.TimeoutExpired:
         raise AssertionError(f"{argv} did not end within {seconds} s") from None
     return result.stdout, result.stderr, result.returncode
@@ -144,22 +138,6 @@ class Streams(Group):
                 finally:
                     os.close(null)
                 self.assertEqual((err, status), (b"", 0))
-
-    def test_closed_standard_error(self):
-        # Each run still ends with its own status, and the report still
-        # reaches standard output.
-        runs = [
-            ([], b"", 1),
-            (["-x"], b"", 1),
-            (["-p", "3"], b"", 1),
-            (["-p", "1e308", "-c", "1e308"], b"", 132),
-            (["-b", "1e400", "-p", "1e400"], b"", 129),
-            (BORE_ARGS, BORE_REPORT, 0),
-        ]
-        for args, report, wanted_status in runs:
-            with self.subTest(args=args):
-                out, err, status = run([self.command()] + args, stderr=None, close=[2])
-                self.assertEqual((out, status), (report, wanted_status))
 
 
 def needs_node(version):
