@@ -14,19 +14,17 @@ Inputs (a missing one fails the test that needs it, never skips it):
 """
 
 import functools
-
-import re
-from decimal import Decimal
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
 import tempfile
 import threading
-import time
 import unittest
 import urllib.parse
+from decimal import Decimal
 from http.server import SimpleHTTPRequestHandler, ThreadingHTTPServer
 
 from selenium import webdriver
@@ -382,7 +380,7 @@ def sheet_state(driver):
             const verdict = row.querySelector('.verdict');
             const text = (selector) => { const e = row.querySelector(selector); return e ? e.textContent : null; };
             return {report: text('.report'), message: text('.message'), status: text('.status'),
-                    computed: text('.computed'), warning: text('.warning'),
+                    computed: text('.computed'), warning: text('.row-warning'),
                     verdict: verdict && verdict.hasAttribute('data-verdict')
                         ? verdict.getAttribute('data-verdict') : null,
                     verdictText: verdict ? verdict.textContent : null,
@@ -397,16 +395,6 @@ def compute_sheet(driver):
         "document.querySelectorAll('#sheet tbody .status').forEach((s) => { s.textContent = ''; });")
     driver.find_element(By.ID, "sheet-compute").click()
     return sheet_state(driver)
-
-
-def wait_for_download(folder, name, seconds=20):
-    path = os.path.join(folder, name)
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        if os.path.exists(path) and not os.path.exists(path + ".crdownload"):
-            return path
-        time.sleep(0.1)
-    raise AssertionError(f"{name} was not downloaded into {folder}")
 
 
 def empty_folder(folder):
@@ -440,12 +428,6 @@ def report_values(stdout):
     if len(inches) != 3 or len(mm) != 3:
         return None
     return {field: (inches[i], mm[i]) for i, field in enumerate(FIELDS)}
-
-
-def shifted(text, places):
-    """A plain decimal text times 10**places, written plainly (for checks)."""
-
-    return format(Decimal(text).scaleb(places).normalize(), "f")
 
 
 def expected_verdict(clearance, band):

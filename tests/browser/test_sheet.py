@@ -8,7 +8,6 @@ import csv
 import io
 import os
 import re
-import unittest
 import urllib.parse
 
 import support
@@ -80,7 +79,10 @@ class SheetRows(support.PageTest):
                 self.assertIn("computed", cell[computed].lower(), f"{what}: the {computed} marked as computed")
             partial = "," in "".join(values.values())
             text = row["text"]
-            self.assertEqual("3,003" in text, partial, f"{what}: the row's warning quotes the text read in part")
+            self.assertEqual("3,003" in text, partial, f"{what}: the row's text quotes the text read in part")
+            warning = row["warning"] or ""
+            self.assertEqual((bool(warning), "3,003" in warning), (partial, partial),
+                             f"{what}: the row's warning {warning!r} (there, and quoting the text read in part)")
             if partial:
                 # As on the form, the warning comes before the verdict and the answer
                 # (the command that ran, in the details, quotes the text too).

@@ -4,10 +4,9 @@ through ?arg= links, the worked examples typed into the form (by Compute and
 by Enter), and the one-file page opened from disk."""
 
 import os
-import unittest
 
 import support
-from support import By, query
+from support import query
 
 
 # The worked examples as a user fills the form: (case name, {field: (value,
