@@ -148,8 +148,12 @@ class Server:
         self.origin = f"http://127.0.0.1:{self.httpd.server_address[1]}"
 
     def stop(self):
+        """Stops serving; a test may stop the server early (to go offline)."""
+        if self.httpd is None:
+            return
         self.httpd.shutdown()
         self.httpd.server_close()
+        self.httpd = None
 
 
 # The browser ----------------------------------------------------------------
@@ -188,6 +192,7 @@ def browser(profile, downloads=None):
     if downloads:
         driver.execute_cdp_cmd("Browser.setDownloadBehavior",
                                {"behavior": "allow", "downloadPath": downloads})
+    driver.set_script_timeout(WAIT_SECONDS)
     resize(driver, DESKTOP)
     return driver
 
@@ -202,40 +207,51 @@ def color_scheme(driver, scheme, media=""):
 
 
 class PageTest(unittest.TestCase):
-    """A test class with its own server, fresh profile and download folder."""
+    """A test class of the page. Its tests share one server, profile,
+    download folder and browser; with `fresh_browser` each test gets its own
+    (and each case of a table that calls `fresh`), for tests of what a
+    profile keeps between visits, such as the service worker and its caches.
+    `serve` makes the server: the built site, unless a class says otherwise."""
 
     maxDiff = None
+    fresh_browser = False
+
+    @classmethod
+    def serve(cls):
+        return Server(cls.site)
 
     @classmethod
     def setUpClass(cls):
         cls.cases = cases()
         cls.site = site_dir()
-        cls.server = Server(cls.site)
-        cls.origin = cls.server.origin
-        cls._profile = tempfile.TemporaryDirectory(prefix="pistfit-profile-")
-        cls.downloads = tempfile.mkdtemp(prefix="pistfit-downloads-")
-        try:
-            cls.driver = browser(cls._profile.name, cls.downloads)
-        except BaseException:
-            cls.server.stop()
-            cls._profile.cleanup()
-            raise
+        if not cls.fresh_browser:
+            start_browser(cls)
 
     @classmethod
     def tearDownClass(cls):
-        cls.driver.quit()
-        cls.server.stop()
-        cls._profile.cleanup()
-        shutil.rmtree(cls.downloads, ignore_errors=True)
+        if not cls.fresh_browser:
+            stop_browser(cls)
 
     def setUp(self):
+        if self.fresh_browser:
+            self.addCleanup(stop_browser, self)
+            start_browser(self)
         resize(self.driver, DESKTOP)
         color_scheme(self.driver, "light")
+
+    def fresh(self):
+        """A new server, profile and browser in this test's own."""
+        stop_browser(self)
+        start_browser(self)
 
     def open(self, query_string="", page="index.html"):
         """The page at an address; waits for its start-up to end."""
         self.driver.get(f"{self.origin}/{page}{'?' + query_string if query_string else ''}")
         wait_ready(self.driver)
+
+    def controlled(self):
+        """Waits until the page's worker is in control: True, or the error."""
+        return self.driver.execute_async_script(WAIT_CONTROLLED)
 
     def assertRun(self, what, shown, case):
         """The program's three outputs, byte for byte."""
@@ -249,6 +265,34 @@ class PageTest(unittest.TestCase):
             "return {violations: window.cspViolations, errors: window.scriptErrors}")
         self.assertEqual(faults, {"violations": [], "errors": []},
                          f"{what}: policy violations and script errors")
+
+
+def start_browser(holder):
+    """A server, a fresh profile, a download folder and a browser, kept on
+    `holder` (a test class, or a test); a part that fails to start stops
+    those before it."""
+    holder.server = holder.serve()
+    holder.origin = holder.server.origin
+    holder.profile = tempfile.mkdtemp(prefix="pistfit-profile-")
+    holder.downloads = tempfile.mkdtemp(prefix="pistfit-downloads-")
+    holder.driver = None
+    try:
+        holder.driver = browser(holder.profile, holder.downloads)
+    except BaseException:
+        stop_browser(holder)
+        raise
+
+
+def stop_browser(holder):
+    """Stops what start_browser started; stopping twice does nothing."""
+    if getattr(holder, "server", None) is None:
+        return
+    if holder.driver is not None:
+        holder.driver.quit()
+    holder.server.stop()
+    shutil.rmtree(holder.profile, ignore_errors=True)
+    shutil.rmtree(holder.downloads, ignore_errors=True)
+    holder.server = holder.driver = None
 
 
 def main():

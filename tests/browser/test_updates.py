@@ -19,7 +19,6 @@ import sys
 import tempfile
 import threading
 import time
-import unittest
 import urllib.parse
 from http.server import BaseHTTPRequestHandler
 
@@ -43,10 +42,12 @@ class DeployServer:
     """Copies of the site on one origin, each under its own path (/a/, /b/,
     or / alone), each from a folder that `deploy` swaps; `damage` makes one
     address answer with given bytes instead; `asked` counts the requests
-    for each path."""
+    for each path. `scratch` is the server's own folder for the builds it
+    serves."""
 
     def __init__(self, prefixes):
         server = self
+        self.scratch = tempfile.mkdtemp(prefix="pistfit-deploy-")
         self.folders = {prefix: None for prefix in prefixes}
         self.damaged = {}
         self.asked = {}
@@ -100,10 +101,13 @@ class DeployServer:
             return self.asked.get(path, 0)
 
     def stop(self):
+        """Stops serving and removes the builds; a test may stop the server
+        early, to go offline."""
         if self.httpd is not None:
             self.httpd.shutdown()
             self.httpd.server_close()
             self.httpd = None
+        shutil.rmtree(self.scratch, ignore_errors=True)
 
 
 def read(path):
@@ -127,7 +131,6 @@ def built_site_copy(scratch, name):
     folder = os.path.join(scratch, name)
     shutil.copytree(support.site_dir(), folder)
     return folder
-
 
 
 # In the page: an update check and, if it found a new worker, how its
@@ -170,50 +173,32 @@ def worker_version(folder):
     return text[start:text.index('"', start)]
 
 
-class BrowserTest(unittest.TestCase):
+class DeployTest(support.PageTest):
     """A fresh profile and a fresh server for each test (and each case of a
     table, by `fresh`)."""
 
-    maxDiff = None
+    fresh_browser = True
     prefixes = ("/",)
 
-    def setUp(self):
-        self.cases = support.cases()
-        self.driver = None
-        self.fresh()
-
-    def fresh(self):
-        self.tearDown()
-        self.scratch = tempfile.mkdtemp(prefix="pistfit-deploy-")
-        self.profile = tempfile.mkdtemp(prefix="pistfit-profile-")
-        self.server = DeployServer(self.prefixes)
-        self.driver = support.browser(self.profile)
-        self.driver.set_script_timeout(support.WAIT_SECONDS)
-
-    def tearDown(self):
-        if self.driver is None:
-            return
-        self.driver.quit()
-        self.driver = None
-        self.server.stop()
-        shutil.rmtree(self.profile, ignore_errors=True)
-        shutil.rmtree(self.scratch, ignore_errors=True)
+    @classmethod
+    def serve(cls):
+        return DeployServer(cls.prefixes)
 
     def url(self, prefix, query=""):
-        return f"{self.server.origin}{prefix}index.html{'?' + query if query else ''}"
+        return f"{self.origin}{prefix}index.html{'?' + query if query else ''}"
 
     def visit(self, prefix="/"):
         """The page opened and its worker in control."""
         self.driver.get(self.url(prefix))
         support.wait_ready(self.driver)
-        self.assertEqual(self.driver.execute_async_script(support.WAIT_CONTROLLED), True,
+        self.assertEqual(self.controlled(), True,
                          f"{prefix}: the worker controls the page")
 
     def cache_names(self):
         return self.driver.execute_async_script(CACHE_NAMES)
 
     def cache_name(self, prefix, folder):
-        return f"pistfit {self.server.origin}{prefix} {worker_version(folder)}"
+        return f"pistfit {self.origin}{prefix} {worker_version(folder)}"
 
     def assertComputes(self, what, prefix="/"):
         """A link and the form both give the program's bytes."""
@@ -221,11 +206,6 @@ class BrowserTest(unittest.TestCase):
         self.driver.get(self.url(prefix, support.query(case["args"])))
         self.assertRun(f"{what}: a link", support.page_result(self.driver), case)
         self.assertRun(f"{what}: the form", support.compute_form(self.driver, FORM_VALUES), case)
-
-    def assertRun(self, what, shown, case):
-        self.assertEqual((shown["stdout"], shown["stderr"], shown["status"]),
-                         (case["out"], case["err"], str(case["status"])),
-                         f"{what}: the program's bytes (stdout, stderr, status)")
 
     def notice(self):
         """The update notice as shown: None while hidden, else its text and
@@ -253,7 +233,7 @@ class BrowserTest(unittest.TestCase):
         except Exception:
             self.fail(f"{what}: the notice's button did not load the new version")
         support.wait_ready(self.driver)
-        self.driver.execute_async_script(support.WAIT_CONTROLLED)
+        self.controlled()
 
 
 # A module and a style sheet as a hostile or unlucky network delivers them.
@@ -288,16 +268,18 @@ DAMAGES = [
 ]
 
 
-class DamagedDeployTest(BrowserTest):
+class DamagedDeployTest(DeployTest):
     def test_damaged_build_is_not_installed_and_is_tried_again(self):
-        for what, name, answer in DAMAGES:
+        for number, (what, name, answer) in enumerate(DAMAGES):
             with self.subTest(what):
-                self.fresh()
+                # Each case from a first visit, as the test's first case is.
+                if number > 0:
+                    self.fresh()
                 self.check_damage(what, name, answer)
 
     def check_damage(self, what, name, answer):
-        old = new_build(self.scratch, "old", "the old build")
-        new = new_build(self.scratch, "new", "the new build")
+        old = new_build(self.server.scratch, "old", "the old build")
+        new = new_build(self.server.scratch, "new", "the new build")
         self.server.deploy("/", old)
         self.visit()
         old_cache = self.cache_name("/", old)
@@ -328,9 +310,9 @@ class DamagedDeployTest(BrowserTest):
         self.assertComputes(f"{what}: the new build")
 
 
-class NoticeTest(BrowserTest):
+class NoticeTest(DeployTest):
     def test_first_visit_says_nothing(self):
-        self.server.deploy("/", built_site_copy(self.scratch, "only"))
+        self.server.deploy("/", built_site_copy(self.server.scratch, "only"))
         self.visit()
         self.assertEqual(self.notice(), None, "an update notice on a first visit")
         # The worker took control without reloading the page (which would
@@ -342,13 +324,13 @@ class NoticeTest(BrowserTest):
         # Another look once the page's own start-up and the worker are done.
         self.driver.get(self.url("/"))
         support.wait_ready(self.driver)
-        self.driver.execute_async_script(support.WAIT_CONTROLLED)
+        self.controlled()
         self.assertEqual(self.driver.execute_async_script(UPDATE_AND_WAIT), "nothing new")
         self.assertEqual(self.notice(), None, "an update notice with nothing new")
 
     def test_waiting_version_is_offered_and_loaded(self):
-        old = new_build(self.scratch, "old", "the old build")
-        new = new_build(self.scratch, "new", "the new build")
+        old = new_build(self.server.scratch, "old", "the old build")
+        new = new_build(self.server.scratch, "new", "the new build")
         self.server.deploy("/", old)
         self.visit()
         self.server.deploy("/", new)
@@ -369,8 +351,8 @@ class NoticeTest(BrowserTest):
         self.assertEqual(self.cache_names(), [self.cache_name("/", new)], "caches after the update")
 
     def test_page_in_one_file_registers_no_worker(self):
-        self.server.deploy("/", built_site_copy(self.scratch, "only"))
-        self.driver.get(f"{self.server.origin}/pistfit.html")
+        self.server.deploy("/", built_site_copy(self.server.scratch, "only"))
+        self.driver.get(f"{self.origin}/pistfit.html")
         support.wait_ready(self.driver)
         registrations = self.driver.execute_async_script("""
             const done = arguments[arguments.length - 1];
@@ -380,15 +362,15 @@ class NoticeTest(BrowserTest):
         self.assertEqual(registrations, 0, "pistfit.html: service workers registered")
 
 
-class TwoCopiesTest(BrowserTest):
+class TwoCopiesTest(DeployTest):
     """Two copies of the site on one origin, each updated in turn, keep
     each other's offline cache."""
 
     prefixes = ("/a/", "/b/")
 
     def test_each_copy_keeps_the_other_offline(self):
-        builds = {prefix: (new_build(self.scratch, "old" + prefix.strip("/"), "old " + prefix),
-                           new_build(self.scratch, "new" + prefix.strip("/"), "new " + prefix))
+        builds = {prefix: (new_build(self.server.scratch, "old" + prefix.strip("/"), "old " + prefix),
+                           new_build(self.server.scratch, "new" + prefix.strip("/"), "new " + prefix))
                   for prefix in self.prefixes}
         for prefix, (old, _) in builds.items():
             self.server.deploy(prefix, old)
