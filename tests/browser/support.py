@@ -44,6 +44,9 @@ SIZES = {"phone": PHONE, "desktop": DESKTOP}
 FIELDS = ("piston", "bore", "clearance")
 UNITS = ("in", "thou", "mm", "um")
 WAIT_SECONDS = 30
+# How often a wait looks again; WebDriverWait's own half second is longer
+# than most runs take.
+POLL_SECONDS = 0.05
 
 
 class MissingInput(AssertionError):
@@ -318,7 +321,7 @@ def query(args):
 
 def page_result(driver):
     """What the page shows once the run has ended (the status comes last)."""
-    WebDriverWait(driver, WAIT_SECONDS).until(
+    WebDriverWait(driver, WAIT_SECONDS, POLL_SECONDS).until(
         lambda d: d.execute_script(
             "const s = document.getElementById('status'); return s && s.textContent !== ''"))
     return driver.execute_script("""
@@ -379,12 +382,24 @@ def compute_form(driver, values, by_enter=False, band=None):
     fill_form(driver, values)
     if band is not None:
         set_band(driver, band)
+    return compute_as_filled(driver, by_enter)
+
+
+def compute_as_filled(driver, by_enter=False):
+    """The form's run of what its fields hold now."""
     clear_status(driver)
     if by_enter:
         driver.find_element(By.ID, "piston").send_keys(Keys.ENTER)
     else:
         driver.find_element(By.ID, "compute").click()
     return page_result(driver)
+
+
+def form_texts(driver):
+    """What the form's fields hold: {field: text}."""
+    return driver.execute_script(
+        "return Object.fromEntries(arguments[0].map((f) => [f, document.getElementById(f).value]))",
+        list(FIELDS))
 
 
 def selected_unit(driver, element_id):
@@ -415,7 +430,7 @@ def fill_sheet(driver, rows):
 
 def sheet_state(driver):
     """Each row once every row with a value has its status."""
-    WebDriverWait(driver, WAIT_SECONDS).until(lambda d: d.execute_script("""
+    WebDriverWait(driver, WAIT_SECONDS, POLL_SECONDS).until(lambda d: d.execute_script("""
         return [...document.querySelectorAll('#sheet tbody tr')].every((row) =>
             [...row.querySelectorAll('input')].every((i) => i.value === '') ||
             row.querySelector('.status').textContent !== '');"""))

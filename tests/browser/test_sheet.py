@@ -11,7 +11,7 @@ import re
 import urllib.parse
 
 import support
-from support import By, Keys, WebDriverWait
+from support import By, Keys, Select, WebDriverWait
 
 FOUR = [
     ({"piston": "3", "clearance": "0.003"}, "BoreFromPistonAndClearance"),
@@ -176,6 +176,24 @@ class SheetRows(support.PageTest):
         support.wait_ready(self.driver)
         self.assertEqual(self.driver.find_element(By.ID, "engine").get_property("value"), 'Red "350", bored',
                          f"the engine from the address {address}")
+
+    def test_band_alone_in_the_address(self):
+        self.open()
+        Select(self.driver.find_element(By.ID, "sheet-band-unit")).select_by_value("um")
+        support.set_band(self.driver, ("50", "75", None), prefix="sheet-band")
+        # The band's text is written when the user leaves the field.
+        self.driver.find_element(By.ID, "sheet-band-max").send_keys(Keys.TAB)
+        address = self.driver.current_url
+        band = {key: value for key, value in urllib.parse.parse_qsl(urllib.parse.urlsplit(address).query)
+                if key.startswith("sheet-band-")}
+        self.assertEqual(band, {"sheet-band-min": "50", "sheet-band-max": "75", "sheet-band-unit": "um"},
+                         f"a sheet of its band alone: the address {address}")
+        self.driver.execute_script("localStorage.clear()")
+        self.driver.get(address)
+        support.wait_ready(self.driver)
+        got = [self.driver.find_element(By.ID, f"sheet-band-{bound}").get_property("value") for bound in ("min", "max")]
+        self.assertEqual(got + [support.selected_unit(self.driver, "sheet-band-unit")], ["50", "75", "um"],
+                         f"the sheet's band after reopening {address}")
 
 
 class SheetCsv(support.PageTest):

@@ -1,9 +1,10 @@
 #!/usr/bin/python3
 """Updates of the offline page: a new build is installed only when every
 file is the one the build made, else the build in use stays and the new one
-is tried again; copies of the site on one origin keep each other's caches;
-the page offers a waiting version with a button that loads it, and says
-nothing on a first visit.
+is tried again; copies of the site on one origin, one inside another's
+folder, keep each other's caches; the page offers a waiting version with a
+button that loads it, also from a host that lets browsers keep its files,
+and says nothing on a first visit.
 
 A test server serves copies of the site that the tests change between
 visits, as a deploy would.
@@ -43,9 +44,10 @@ class DeployServer:
     or / alone), each from a folder that `deploy` swaps; `damage` makes one
     address answer with given bytes instead; `asked` counts the requests
     for each path. `scratch` is the server's own folder for the builds it
-    serves."""
+    serves. With `max_age` every answer may be kept that many seconds in
+    the browser's HTTP cache, as many hosts allow."""
 
-    def __init__(self, prefixes):
+    def __init__(self, prefixes, max_age=None):
         server = self
         self.scratch = tempfile.mkdtemp(prefix="pistfit-deploy-")
         self.folders = {prefix: None for prefix in prefixes}
@@ -66,6 +68,8 @@ class DeployServer:
                 self.send_response(status)
                 self.send_header("Content-Type", content_type)
                 self.send_header("Content-Length", str(len(body)))
+                if max_age is not None:
+                    self.send_header("Cache-Control", f"max-age={max_age}")
                 self.end_headers()
                 self.wfile.write(body)
 
@@ -179,10 +183,11 @@ class DeployTest(support.PageTest):
 
     fresh_browser = True
     prefixes = ("/",)
+    max_age = None
 
     @classmethod
     def serve(cls):
-        return DeployServer(cls.prefixes)
+        return DeployServer(cls.prefixes, cls.max_age)
 
     def url(self, prefix, query=""):
         return f"{self.origin}{prefix}index.html{'?' + query if query else ''}"
@@ -362,21 +367,46 @@ class NoticeTest(DeployTest):
         self.assertEqual(registrations, 0, "pistfit.html: service workers registered")
 
 
-class TwoCopiesTest(DeployTest):
-    """Two copies of the site on one origin, each updated in turn, keep
-    each other's offline cache."""
+class CachingHostTest(DeployTest):
+    """A host that lets browsers keep every file for an hour, as many do:
+    the new build must still be fetched whole, not taken from what the
+    browser kept of the old one."""
 
-    prefixes = ("/a/", "/b/")
+    max_age = 3600
 
-    def test_each_copy_keeps_the_other_offline(self):
-        builds = {prefix: (new_build(self.server.scratch, "old" + prefix.strip("/"), "old " + prefix),
-                           new_build(self.server.scratch, "new" + prefix.strip("/"), "new " + prefix))
-                  for prefix in self.prefixes}
+    def test_new_version_is_offered_and_loaded(self):
+        old = new_build(self.server.scratch, "old", "the old build")
+        new = new_build(self.server.scratch, "new", "the new build")
+        self.server.deploy("/", old)
+        self.visit()
+        self.server.deploy("/", new)
+        self.driver.get(self.url("/"))
+        support.wait_ready(self.driver)
+        what = f"a new build from a host that sends max-age={self.max_age}"
+        self.wait_for_notice(what)
+        self.load_new_version(what)
+        self.assertEqual(self.driver.execute_async_script(STYLE_END), "/* the new build */",
+                         f"{what}: the style after the button")
+        self.assertEqual(self.cache_names(), [self.cache_name("/", new)], f"{what}: caches after the update")
+
+
+class CopiesTest(DeployTest):
+    """Copies of the site on one origin, each updated in turn, keep each
+    other's offline cache: one at /a/b/, inside the folder of the one at
+    /a/ and visited before it, and one beside them at /b/."""
+
+    prefixes = ("/a/b/", "/a/", "/b/")
+
+    def test_each_copy_keeps_the_others_offline(self):
+        def build(age, prefix):
+            return new_build(self.server.scratch, age + prefix.strip("/").replace("/", "-"), f"{age} {prefix}")
+
+        builds = {prefix: (build("old", prefix), build("new", prefix)) for prefix in self.prefixes}
         for prefix, (old, _) in builds.items():
             self.server.deploy(prefix, old)
             self.visit(prefix)
         expected = {prefix: self.cache_name(prefix, old) for prefix, (old, _) in builds.items()}
-        self.assertEqual(self.cache_names(), sorted(expected.values()), "caches after both first visits")
+        self.assertEqual(self.cache_names(), sorted(expected.values()), "caches after every first visit")
 
         for prefix, (_, new) in builds.items():
             self.server.deploy(prefix, new)
