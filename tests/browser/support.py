@@ -14,19 +14,17 @@ Inputs (a missing one fails the test that needs it, never skips it):
 """
 
 import functools
-
-import re
-from decimal import Decimal
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
 import tempfile
 import threading
-import time
 import unittest
 import urllib.parse
+from decimal import Decimal
 from http.server import SimpleHTTPRequestHandler, ThreadingHTTPServer
 
 from selenium import webdriver
@@ -46,6 +44,9 @@ SIZES = {"phone": PHONE, "desktop": DESKTOP}
 FIELDS = ("piston", "bore", "clearance")
 UNITS = ("in", "thou", "mm", "um")
 WAIT_SECONDS = 30
+# How often a wait looks again; WebDriverWait's own half second is longer
+# than most runs take.
+POLL_SECONDS = 0.05
 
 
 class MissingInput(AssertionError):
@@ -150,8 +151,12 @@ class Server:
         self.origin = f"http://127.0.0.1:{self.httpd.server_address[1]}"
 
     def stop(self):
+        """Stops serving; a test may stop the server early (to go offline)."""
+        if self.httpd is None:
+            return
         self.httpd.shutdown()
         self.httpd.server_close()
+        self.httpd = None
 
 
 # The browser ----------------------------------------------------------------
@@ -190,6 +195,7 @@ def browser(profile, downloads=None):
     if downloads:
         driver.execute_cdp_cmd("Browser.setDownloadBehavior",
                                {"behavior": "allow", "downloadPath": downloads})
+    driver.set_script_timeout(WAIT_SECONDS)
     resize(driver, DESKTOP)
     return driver
 
@@ -204,40 +210,51 @@ def color_scheme(driver, scheme, media=""):
 
 
 class PageTest(unittest.TestCase):
-    """A test class with its own server, fresh profile and download folder."""
+    """A test class of the page. Its tests share one server, profile,
+    download folder and browser; with `fresh_browser` each test gets its own
+    (and each case of a table that calls `fresh`), for tests of what a
+    profile keeps between visits, such as the service worker and its caches.
+    `serve` makes the server: the built site, unless a class says otherwise."""
 
     maxDiff = None
+    fresh_browser = False
+
+    @classmethod
+    def serve(cls):
+        return Server(cls.site)
 
     @classmethod
     def setUpClass(cls):
         cls.cases = cases()
         cls.site = site_dir()
-        cls.server = Server(cls.site)
-        cls.origin = cls.server.origin
-        cls._profile = tempfile.TemporaryDirectory(prefix="pistfit-profile-")
-        cls.downloads = tempfile.mkdtemp(prefix="pistfit-downloads-")
-        try:
-            cls.driver = browser(cls._profile.name, cls.downloads)
-        except BaseException:
-            cls.server.stop()
-            cls._profile.cleanup()
-            raise
+        if not cls.fresh_browser:
+            start_browser(cls)
 
     @classmethod
     def tearDownClass(cls):
-        cls.driver.quit()
-        cls.server.stop()
-        cls._profile.cleanup()
-        shutil.rmtree(cls.downloads, ignore_errors=True)
+        if not cls.fresh_browser:
+            stop_browser(cls)
 
     def setUp(self):
+        if self.fresh_browser:
+            self.addCleanup(stop_browser, self)
+            start_browser(self)
         resize(self.driver, DESKTOP)
         color_scheme(self.driver, "light")
+
+    def fresh(self):
+        """A new server, profile and browser in this test's own."""
+        stop_browser(self)
+        start_browser(self)
 
     def open(self, query_string="", page="index.html"):
         """The page at an address; waits for its start-up to end."""
         self.driver.get(f"{self.origin}/{page}{'?' + query_string if query_string else ''}")
         wait_ready(self.driver)
+
+    def controlled(self):
+        """Waits until the page's worker is in control: True, or the error."""
+        return self.driver.execute_async_script(WAIT_CONTROLLED)
 
     def assertRun(self, what, shown, case):
         """The program's three outputs, byte for byte."""
@@ -251,6 +268,34 @@ class PageTest(unittest.TestCase):
             "return {violations: window.cspViolations, errors: window.scriptErrors}")
         self.assertEqual(faults, {"violations": [], "errors": []},
                          f"{what}: policy violations and script errors")
+
+
+def start_browser(holder):
+    """A server, a fresh profile, a download folder and a browser, kept on
+    `holder` (a test class, or a test); a part that fails to start stops
+    those before it."""
+    holder.server = holder.serve()
+    holder.origin = holder.server.origin
+    holder.profile = tempfile.mkdtemp(prefix="pistfit-profile-")
+    holder.downloads = tempfile.mkdtemp(prefix="pistfit-downloads-")
+    holder.driver = None
+    try:
+        holder.driver = browser(holder.profile, holder.downloads)
+    except BaseException:
+        stop_browser(holder)
+        raise
+
+
+def stop_browser(holder):
+    """Stops what start_browser started; stopping twice does nothing."""
+    if getattr(holder, "server", None) is None:
+        return
+    if holder.driver is not None:
+        holder.driver.quit()
+    holder.server.stop()
+    shutil.rmtree(holder.profile, ignore_errors=True)
+    shutil.rmtree(holder.downloads, ignore_errors=True)
+    holder.server = holder.driver = None
 
 
 def main():
@@ -276,7 +321,7 @@ def query(args):
 
 def page_result(driver):
     """What the page shows once the run has ended (the status comes last)."""
-    WebDriverWait(driver, WAIT_SECONDS).until(
+    WebDriverWait(driver, WAIT_SECONDS, POLL_SECONDS).until(
         lambda d: d.execute_script(
             "const s = document.getElementById('status'); return s && s.textContent !== ''"))
     return driver.execute_script("""
@@ -337,12 +382,24 @@ def compute_form(driver, values, by_enter=False, band=None):
     fill_form(driver, values)
     if band is not None:
         set_band(driver, band)
+    return compute_as_filled(driver, by_enter)
+
+
+def compute_as_filled(driver, by_enter=False):
+    """The form's run of what its fields hold now."""
     clear_status(driver)
     if by_enter:
         driver.find_element(By.ID, "piston").send_keys(Keys.ENTER)
     else:
         driver.find_element(By.ID, "compute").click()
     return page_result(driver)
+
+
+def form_texts(driver):
+    """What the form's fields hold: {field: text}."""
+    return driver.execute_script(
+        "return Object.fromEntries(arguments[0].map((f) => [f, document.getElementById(f).value]))",
+        list(FIELDS))
 
 
 def selected_unit(driver, element_id):
@@ -373,7 +430,7 @@ def fill_sheet(driver, rows):
 
 def sheet_state(driver):
     """Each row once every row with a value has its status."""
-    WebDriverWait(driver, WAIT_SECONDS).until(lambda d: d.execute_script("""
+    WebDriverWait(driver, WAIT_SECONDS, POLL_SECONDS).until(lambda d: d.execute_script("""
         return [...document.querySelectorAll('#sheet tbody tr')].every((row) =>
             [...row.querySelectorAll('input')].every((i) => i.value === '') ||
             row.querySelector('.status').textContent !== '');"""))
@@ -382,7 +439,7 @@ def sheet_state(driver):
             const verdict = row.querySelector('.verdict');
             const text = (selector) => { const e = row.querySelector(selector); return e ? e.textContent : null; };
             return {report: text('.report'), message: text('.message'), status: text('.status'),
-                    computed: text('.computed'), warning: text('.warning'),
+                    computed: text('.computed'), warning: text('.row-warning'),
                     verdict: verdict && verdict.hasAttribute('data-verdict')
                         ? verdict.getAttribute('data-verdict') : null,
                     verdictText: verdict ? verdict.textContent : null,
@@ -397,16 +454,6 @@ def compute_sheet(driver):
         "document.querySelectorAll('#sheet tbody .status').forEach((s) => { s.textContent = ''; });")
     driver.find_element(By.ID, "sheet-compute").click()
     return sheet_state(driver)
-
-
-def wait_for_download(folder, name, seconds=20):
-    path = os.path.join(folder, name)
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        if os.path.exists(path) and not os.path.exists(path + ".crdownload"):
-            return path
-        time.sleep(0.1)
-    raise AssertionError(f"{name} was not downloaded into {folder}")
 
 
 def empty_folder(folder):
@@ -440,12 +487,6 @@ def report_values(stdout):
     if len(inches) != 3 or len(mm) != 3:
         return None
     return {field: (inches[i], mm[i]) for i, field in enumerate(FIELDS)}
-
-
-def shifted(text, places):
-    """A plain decimal text times 10**places, written plainly (for checks)."""
-
-    return format(Decimal(text).scaleb(places).normalize(), "f")
 
 
 def expected_verdict(clearance, band):

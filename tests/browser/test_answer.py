@@ -4,9 +4,6 @@ a phone and a desktop; the notes under fields the program reads in part; why
 a run gave no result; the words of a piston that will not go in; and the
 bench's words rather than a programmer's."""
 
-import re
-import unittest
-
 import support
 from support import By, Keys, WebDriverWait, query
 

@@ -75,36 +75,12 @@ def seal(web_dir, folder):
     subprocess.run([sys.executable, SEAL_SITE, web_dir, folder], check=True)
 
 
-class BrowserTest(unittest.TestCase):
-    maxDiff = None
+class OfflineTest(support.PageTest):
+    fresh_browser = True
 
-    def setUp(self):
-        self.cases = support.cases()
-        self.site = support.site_dir()
-        self.profile = tempfile.mkdtemp(prefix="pistfit-profile-")
-        self.server = support.Server(self.site)
-        self.driver = support.browser(self.profile)
-        self.driver.set_script_timeout(support.WAIT_SECONDS)
-
-    def tearDown(self):
-        self.driver.quit()
-        self.server.stop()
-        shutil.rmtree(self.profile, ignore_errors=True)
-
-    def assertRun(self, what, shown, case):
-        self.assertEqual((shown["stdout"], shown["stderr"], shown["status"]),
-                         (case["out"], case["err"], str(case["status"])),
-                         f"{what}: the program's bytes (stdout, stderr, status)")
-
-    def controlled(self):
-        return self.driver.execute_async_script(support.WAIT_CONTROLLED)
-
-
-class OfflineTest(BrowserTest):
     def test_one_visit_keeps_the_site_and_it_computes_offline(self):
-        origin = self.server.origin
-        self.driver.get(f"{origin}/index.html")
-        support.wait_ready(self.driver)
+        origin = self.origin
+        self.open()
         self.assertEqual(self.controlled(), True, "the worker controls the page after one visit")
 
         version, _ = worker_facts(self.site)
@@ -121,19 +97,19 @@ class OfflineTest(BrowserTest):
 
         self.server.stop()
         case = self.cases[LINK_CASE]
-        self.driver.get(f"{origin}/index.html?{support.query(case['args'])}")
+        self.open(support.query(case["args"]))
         self.assertRun("offline, a link", support.page_result(self.driver), case)
-        self.driver.get(f"{origin}/")
-        support.wait_ready(self.driver)
+        self.open(page="")
         self.assertRun("offline, the form at /", support.compute_form(self.driver, FORM_VALUES), case)
 
 
-class FailedLoadTest(BrowserTest):
+class FailedLoadTest(support.PageTest):
+    fresh_browser = True
+
     def test_failed_module_load_is_not_kept(self):
         case = self.cases[LINK_CASE]
         self.server.failing = True
-        self.driver.get(f"{self.server.origin}/index.html")
-        support.wait_ready(self.driver)
+        self.open()
         shown = support.compute_form(self.driver, FORM_VALUES)
         self.assertEqual(shown["status"], "-1", "module withheld: the status shown")
         self.assertEqual(self.driver.execute_async_script(CACHED), {},
@@ -141,8 +117,7 @@ class FailedLoadTest(BrowserTest):
 
         self.server.failing = False
         self.assertRun("module back, the same page", support.compute_form(self.driver, FORM_VALUES), case)
-        self.driver.get(f"{self.server.origin}/index.html")
-        support.wait_ready(self.driver)
+        self.open()
         self.assertEqual(self.controlled(), True, "module back: the worker installs on the next visit")
         self.assertEqual(len(self.driver.execute_async_script(CACHED)), 1, "module back: one cache")
 

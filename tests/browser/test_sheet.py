@@ -8,11 +8,10 @@ import csv
 import io
 import os
 import re
-import unittest
 import urllib.parse
 
 import support
-from support import By, Keys, WebDriverWait
+from support import By, Keys, Select, WebDriverWait
 
 FOUR = [
     ({"piston": "3", "clearance": "0.003"}, "BoreFromPistonAndClearance"),
@@ -80,7 +79,10 @@ class SheetRows(support.PageTest):
                 self.assertIn("computed", cell[computed].lower(), f"{what}: the {computed} marked as computed")
             partial = "," in "".join(values.values())
             text = row["text"]
-            self.assertEqual("3,003" in text, partial, f"{what}: the row's warning quotes the text read in part")
+            self.assertEqual("3,003" in text, partial, f"{what}: the row's text quotes the text read in part")
+            warning = row["warning"] or ""
+            self.assertEqual((bool(warning), "3,003" in warning), (partial, partial),
+                             f"{what}: the row's warning {warning!r} (there, and quoting the text read in part)")
             if partial:
                 # As on the form, the warning comes before the verdict and the answer
                 # (the command that ran, in the details, quotes the text too).
@@ -174,6 +176,24 @@ class SheetRows(support.PageTest):
         support.wait_ready(self.driver)
         self.assertEqual(self.driver.find_element(By.ID, "engine").get_property("value"), 'Red "350", bored',
                          f"the engine from the address {address}")
+
+    def test_band_alone_in_the_address(self):
+        self.open()
+        Select(self.driver.find_element(By.ID, "sheet-band-unit")).select_by_value("um")
+        support.set_band(self.driver, ("50", "75", None), prefix="sheet-band")
+        # The band's text is written when the user leaves the field.
+        self.driver.find_element(By.ID, "sheet-band-max").send_keys(Keys.TAB)
+        address = self.driver.current_url
+        band = {key: value for key, value in urllib.parse.parse_qsl(urllib.parse.urlsplit(address).query)
+                if key.startswith("sheet-band-")}
+        self.assertEqual(band, {"sheet-band-min": "50", "sheet-band-max": "75", "sheet-band-unit": "um"},
+                         f"a sheet of its band alone: the address {address}")
+        self.driver.execute_script("localStorage.clear()")
+        self.driver.get(address)
+        support.wait_ready(self.driver)
+        got = [self.driver.find_element(By.ID, f"sheet-band-{bound}").get_property("value") for bound in ("min", "max")]
+        self.assertEqual(got + [support.selected_unit(self.driver, "sheet-band-unit")], ["50", "75", "um"],
+                         f"the sheet's band after reopening {address}")
 
 
 class SheetCsv(support.PageTest):

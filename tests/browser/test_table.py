@@ -4,10 +4,9 @@ through ?arg= links, the worked examples typed into the form (by Compute and
 by Enter), and the one-file page opened from disk."""
 
 import os
-import unittest
 
 import support
-from support import By, query
+from support import query
 
 
 # The worked examples as a user fills the form: (case name, {field: (value,
@@ -41,8 +40,22 @@ class TableThroughTheAddress(support.PageTest):
                 self.assertNotIn(shown["answer"].strip(), ("", "Computing…"),
                                  f"?arg= {case['args']}: an answer")
                 self.assertNoScriptFaults(f"?arg= {case['args']}")
+                self.check_form_of_the_link(case)
                 runs += 1
         self.assertGreater(runs, 30, "the table's runs")
+
+    def check_form_of_the_link(self, case):
+        """The form filled from a link gives the link's run when computed.
+        A vector that gives an option twice is not one the page writes, and
+        the form holds one value of each: it shows none."""
+        what = f"?arg= {case['args']}"
+        typed = support.form_texts(self.driver)
+        if any(case["args"].count(option) > 1 for option in ("-p", "-b", "-c")):
+            self.assertEqual(typed, {field: "" for field in support.FIELDS},
+                             f"{what}: an option given twice leaves the form empty")
+        if any(typed.values()):
+            self.assertRun(f"{what}: Compute on the form as the link filled it {typed}",
+                           support.compute_as_filled(self.driver), case)
 
 
 class WorkedExamplesInTheForm(support.PageTest):

@@ -4,8 +4,6 @@ look of its own rather than the look of a sound answer; where the fix is a
 text edit the page offers it and runs again; a thousands separator is named
 as one."""
 
-import unittest
-
 import support
 from support import By
 

@@ -4,8 +4,6 @@
 edges), results come back in the unit chosen, links and storage keep the
 units, and names that are not the page's units are refused."""
 
-import unittest
-
 import support
 from support import By, Select
 

@@ -1,9 +1,10 @@
 #!/usr/bin/python3
 """Updates of the offline page: a new build is installed only when every
 file is the one the build made, else the build in use stays and the new one
-is tried again; copies of the site on one origin keep each other's caches;
-the page offers a waiting version with a button that loads it, and says
-nothing on a first visit.
+is tried again; copies of the site on one origin, one inside another's
+folder, keep each other's caches; the page offers a waiting version with a
+button that loads it, also from a host that lets browsers keep its files,
+and says nothing on a first visit.
 
 A test server serves copies of the site that the tests change between
 visits, as a deploy would.
@@ -19,7 +20,6 @@ import sys
 import tempfile
 import threading
 import time
-import unittest
 import urllib.parse
 from http.server import BaseHTTPRequestHandler
 
@@ -43,10 +43,13 @@ class DeployServer:
     """Copies of the site on one origin, each under its own path (/a/, /b/,
     or / alone), each from a folder that `deploy` swaps; `damage` makes one
     address answer with given bytes instead; `asked` counts the requests
-    for each path."""
+    for each path. `scratch` is the server's own folder for the builds it
+    serves. With `max_age` every answer may be kept that many seconds in
+    the browser's HTTP cache, as many hosts allow."""
 
-    def __init__(self, prefixes):
+    def __init__(self, prefixes, max_age=None):
         server = self
+        self.scratch = tempfile.mkdtemp(prefix="pistfit-deploy-")
         self.folders = {prefix: None for prefix in prefixes}
         self.damaged = {}
         self.asked = {}
@@ -65,6 +68,8 @@ class DeployServer:
                 self.send_response(status)
                 self.send_header("Content-Type", content_type)
                 self.send_header("Content-Length", str(len(body)))
+                if max_age is not None:
+                    self.send_header("Cache-Control", f"max-age={max_age}")
                 self.end_headers()
                 self.wfile.write(body)
 
@@ -100,10 +105,13 @@ class DeployServer:
             return self.asked.get(path, 0)
 
     def stop(self):
+        """Stops serving and removes the builds; a test may stop the server
+        early, to go offline."""
         if self.httpd is not None:
             self.httpd.shutdown()
             self.httpd.server_close()
             self.httpd = None
+        shutil.rmtree(self.scratch, ignore_errors=True)
 
 
 def read(path):
@@ -127,7 +135,6 @@ def built_site_copy(scratch, name):
     folder = os.path.join(scratch, name)
     shutil.copytree(support.site_dir(), folder)
     return folder
-
 
 
 # In the page: an update check and, if it found a new worker, how its
@@ -170,50 +177,33 @@ def worker_version(folder):
     return text[start:text.index('"', start)]
 
 
-class BrowserTest(unittest.TestCase):
+class DeployTest(support.PageTest):
     """A fresh profile and a fresh server for each test (and each case of a
     table, by `fresh`)."""
 
-    maxDiff = None
+    fresh_browser = True
     prefixes = ("/",)
+    max_age = None
 
-    def setUp(self):
-        self.cases = support.cases()
-        self.driver = None
-        self.fresh()
-
-    def fresh(self):
-        self.tearDown()
-        self.scratch = tempfile.mkdtemp(prefix="pistfit-deploy-")
-        self.profile = tempfile.mkdtemp(prefix="pistfit-profile-")
-        self.server = DeployServer(self.prefixes)
-        self.driver = support.browser(self.profile)
-        self.driver.set_script_timeout(support.WAIT_SECONDS)
-
-    def tearDown(self):
-        if self.driver is None:
-            return
-        self.driver.quit()
-        self.driver = None
-        self.server.stop()
-        shutil.rmtree(self.profile, ignore_errors=True)
-        shutil.rmtree(self.scratch, ignore_errors=True)
+    @classmethod
+    def serve(cls):
+        return DeployServer(cls.prefixes, cls.max_age)
 
     def url(self, prefix, query=""):
-        return f"{self.server.origin}{prefix}index.html{'?' + query if query else ''}"
+        return f"{self.origin}{prefix}index.html{'?' + query if query else ''}"
 
     def visit(self, prefix="/"):
         """The page opened and its worker in control."""
         self.driver.get(self.url(prefix))
         support.wait_ready(self.driver)
-        self.assertEqual(self.driver.execute_async_script(support.WAIT_CONTROLLED), True,
+        self.assertEqual(self.controlled(), True,
                          f"{prefix}: the worker controls the page")
 
     def cache_names(self):
         return self.driver.execute_async_script(CACHE_NAMES)
 
     def cache_name(self, prefix, folder):
-        return f"pistfit {self.server.origin}{prefix} {worker_version(folder)}"
+        return f"pistfit {self.origin}{prefix} {worker_version(folder)}"
 
     def assertComputes(self, what, prefix="/"):
         """A link and the form both give the program's bytes."""
@@ -221,11 +211,6 @@ class BrowserTest(unittest.TestCase):
         self.driver.get(self.url(prefix, support.query(case["args"])))
         self.assertRun(f"{what}: a link", support.page_result(self.driver), case)
         self.assertRun(f"{what}: the form", support.compute_form(self.driver, FORM_VALUES), case)
-
-    def assertRun(self, what, shown, case):
-        self.assertEqual((shown["stdout"], shown["stderr"], shown["status"]),
-                         (case["out"], case["err"], str(case["status"])),
-                         f"{what}: the program's bytes (stdout, stderr, status)")
 
     def notice(self):
         """The update notice as shown: None while hidden, else its text and
@@ -253,7 +238,7 @@ class BrowserTest(unittest.TestCase):
         except Exception:
             self.fail(f"{what}: the notice's button did not load the new version")
         support.wait_ready(self.driver)
-        self.driver.execute_async_script(support.WAIT_CONTROLLED)
+        self.controlled()
 
 
 # A module and a style sheet as a hostile or unlucky network delivers them.
@@ -288,16 +273,18 @@ DAMAGES = [
 ]
 
 
-class DamagedDeployTest(BrowserTest):
+class DamagedDeployTest(DeployTest):
     def test_damaged_build_is_not_installed_and_is_tried_again(self):
-        for what, name, answer in DAMAGES:
+        for number, (what, name, answer) in enumerate(DAMAGES):
             with self.subTest(what):
-                self.fresh()
+                # Each case from a first visit, as the test's first case is.
+                if number > 0:
+                    self.fresh()
                 self.check_damage(what, name, answer)
 
     def check_damage(self, what, name, answer):
-        old = new_build(self.scratch, "old", "the old build")
-        new = new_build(self.scratch, "new", "the new build")
+        old = new_build(self.server.scratch, "old", "the old build")
+        new = new_build(self.server.scratch, "new", "the new build")
         self.server.deploy("/", old)
         self.visit()
         old_cache = self.cache_name("/", old)
@@ -328,9 +315,9 @@ class DamagedDeployTest(BrowserTest):
         self.assertComputes(f"{what}: the new build")
 
 
-class NoticeTest(BrowserTest):
+class NoticeTest(DeployTest):
     def test_first_visit_says_nothing(self):
-        self.server.deploy("/", built_site_copy(self.scratch, "only"))
+        self.server.deploy("/", built_site_copy(self.server.scratch, "only"))
         self.visit()
         self.assertEqual(self.notice(), None, "an update notice on a first visit")
         # The worker took control without reloading the page (which would
@@ -342,13 +329,13 @@ class NoticeTest(BrowserTest):
         # Another look once the page's own start-up and the worker are done.
         self.driver.get(self.url("/"))
         support.wait_ready(self.driver)
-        self.driver.execute_async_script(support.WAIT_CONTROLLED)
+        self.controlled()
         self.assertEqual(self.driver.execute_async_script(UPDATE_AND_WAIT), "nothing new")
         self.assertEqual(self.notice(), None, "an update notice with nothing new")
 
     def test_waiting_version_is_offered_and_loaded(self):
-        old = new_build(self.scratch, "old", "the old build")
-        new = new_build(self.scratch, "new", "the new build")
+        old = new_build(self.server.scratch, "old", "the old build")
+        new = new_build(self.server.scratch, "new", "the new build")
         self.server.deploy("/", old)
         self.visit()
         self.server.deploy("/", new)
@@ -369,8 +356,8 @@ class NoticeTest(BrowserTest):
         self.assertEqual(self.cache_names(), [self.cache_name("/", new)], "caches after the update")
 
     def test_page_in_one_file_registers_no_worker(self):
-        self.server.deploy("/", built_site_copy(self.scratch, "only"))
-        self.driver.get(f"{self.server.origin}/pistfit.html")
+        self.server.deploy("/", built_site_copy(self.server.scratch, "only"))
+        self.driver.get(f"{self.origin}/pistfit.html")
         support.wait_ready(self.driver)
         registrations = self.driver.execute_async_script("""
             const done = arguments[arguments.length - 1];
@@ -380,21 +367,46 @@ class NoticeTest(BrowserTest):
         self.assertEqual(registrations, 0, "pistfit.html: service workers registered")
 
 
-class TwoCopiesTest(BrowserTest):
-    """Two copies of the site on one origin, each updated in turn, keep
-    each other's offline cache."""
+class CachingHostTest(DeployTest):
+    """A host that lets browsers keep every file for an hour, as many do:
+    the new build must still be fetched whole, not taken from what the
+    browser kept of the old one."""
 
-    prefixes = ("/a/", "/b/")
+    max_age = 3600
 
-    def test_each_copy_keeps_the_other_offline(self):
-        builds = {prefix: (new_build(self.scratch, "old" + prefix.strip("/"), "old " + prefix),
-                           new_build(self.scratch, "new" + prefix.strip("/"), "new " + prefix))
-                  for prefix in self.prefixes}
+    def test_new_version_is_offered_and_loaded(self):
+        old = new_build(self.server.scratch, "old", "the old build")
+        new = new_build(self.server.scratch, "new", "the new build")
+        self.server.deploy("/", old)
+        self.visit()
+        self.server.deploy("/", new)
+        self.driver.get(self.url("/"))
+        support.wait_ready(self.driver)
+        what = f"a new build from a host that sends max-age={self.max_age}"
+        self.wait_for_notice(what)
+        self.load_new_version(what)
+        self.assertEqual(self.driver.execute_async_script(STYLE_END), "/* the new build */",
+                         f"{what}: the style after the button")
+        self.assertEqual(self.cache_names(), [self.cache_name("/", new)], f"{what}: caches after the update")
+
+
+class CopiesTest(DeployTest):
+    """Copies of the site on one origin, each updated in turn, keep each
+    other's offline cache: one at /a/b/, inside the folder of the one at
+    /a/ and visited before it, and one beside them at /b/."""
+
+    prefixes = ("/a/b/", "/a/", "/b/")
+
+    def test_each_copy_keeps_the_others_offline(self):
+        def build(age, prefix):
+            return new_build(self.server.scratch, age + prefix.strip("/").replace("/", "-"), f"{age} {prefix}")
+
+        builds = {prefix: (build("old", prefix), build("new", prefix)) for prefix in self.prefixes}
         for prefix, (old, _) in builds.items():
             self.server.deploy(prefix, old)
             self.visit(prefix)
         expected = {prefix: self.cache_name(prefix, old) for prefix, (old, _) in builds.items()}
-        self.assertEqual(self.cache_names(), sorted(expected.values()), "caches after both first visits")
+        self.assertEqual(self.cache_names(), sorted(expected.values()), "caches after every first visit")
 
         for prefix, (_, new) in builds.items():
             self.server.deploy(prefix, new)

@@ -5,11 +5,9 @@ clearances that print as 0.0000 or -0.0000; and what would fit, which must be
 the native program's own values for the runs it stands for."""
 
 import re
-import unittest
 from decimal import Decimal
 
 import support
-from support import query
 
 # A clearance of 0.0030 in. (0.0762 mm): -p 3 -b 3.003. Each band: (min,
 # max, unit); the verdict is the tests' own exact reading of the printed
