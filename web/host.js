@@ -189,7 +189,10 @@ export function createHost(compileModule, { maxTextBytes = MAX_TEXT_BYTES } = {}
         get: (calls, name) => (Object.hasOwn(calls, name) ? calls[name] : () => ERRNO_NOSYS),
       }),
     };
-    const instance = await WebAssembly.instantiate(module, imports);
+    // At once, from the module compiled before: a page's first answer takes
+    // several instances, and each asynchronous one would wait its turn
+    // behind whatever else the page is doing.
+    const instance = new WebAssembly.Instance(module, imports);
     memory = instance.exports.memory;
     return instance;
   }

@@ -1,15 +1,21 @@
 // The browser's loader of the module: inline in the self-contained page,
 // else fetched beside the page, compiled while it streams in when it is
 // served as WebAssembly.
+// The bytes of a base64 text; by the browser's own decoder where it has one.
+function decodedBase64(text) {
+  if (typeof Uint8Array.fromBase64 === "function")
+    return Uint8Array.fromBase64(text);
+  const binary = atob(text);
+  const bytes = new Uint8Array(binary.length);
+  for (let i = 0; i < binary.length; i++)
+    bytes[i] = binary.charCodeAt(i);
+  return bytes;
+}
+
 export async function compilePageModule() {
   const inline = document.getElementById("pistfit-module");
-  if (inline !== null) {
-    const text = atob(inline.textContent.trim());
-    const bytes = new Uint8Array(text.length);
-    for (let i = 0; i < text.length; i++)
-      bytes[i] = text.charCodeAt(i);
-    return WebAssembly.compile(bytes);
-  }
+  if (inline !== null)
+    return WebAssembly.compile(decodedBase64(inline.textContent.trim()));
   const response = await fetch("pistfit.wasm");
   if (!response.ok)
     throw new Error("pistfit.wasm: " + response.status + " " + response.statusText);

@@ -22,7 +22,6 @@ import sys
 
 MODULE_NAME = "pistfit.wasm"
 BUNDLE_NAME = "pistfit.html"
-SCRIPT_NAME = "pistfit.js"
 STYLE_NAME = "style.css"
 FACTS_NAME = "facts.json"
 
@@ -89,37 +88,58 @@ def bundled_script(esbuild, web_dir, depfile, target):
     return script
 
 
-def one_script_tag(page):
-    """The page loading the bundle, deferred, where it loaded its entry."""
-    return replace_once(page, ENTRY_TAG, f'<script defer src="{SCRIPT_NAME}"></script>\n')
+POLICY_START = '<meta http-equiv="Content-Security-Policy" content="'
+
+
+def with_policy(page, policy):
+    start = page.index(POLICY_START) + len(POLICY_START)
+    end = page.index('">', start)
+    return page[:start] + policy + page[end:]
+
+
+def source_policy(page):
+    start = page.index(POLICY_START) + len(POLICY_START)
+    return page[start:page.index('">', start)]
+
+
+def with_inline_script(page, script, before=""):
+    """The page with the script inline where its entry was deferred to: at
+    the end of the body, after BEFORE, which it may need."""
+    # Inline, the script would end its element early.
+    if "</script" in script.lower() or "<!--" in script:
+        sys.exit("make_site: the script holds a tag's end; it cannot go inline")
+    page = replace_once(page, ENTRY_TAG, "")
+    return replace_once(page, "</body>", before + "<script>" + script + "</script>\n</body>")
+
+
+def served_page(page, script):
+    """index.html: the script inline, so that it comes with the page rather
+    than a latency later, allowed by its hash; the service worker from the
+    site, which script-src would otherwise govern."""
+    policy = source_policy(page).replace("script-src 'self'", "script-src " + script_hash(script), 1)
+    if policy == source_policy(page):
+        sys.exit("make_site: the page's policy has no script-src 'self' to replace")
+    return with_policy(with_inline_script(page, script), policy + "; worker-src 'self'")
 
 
 def bundle(page, style, script, files, module):
     """The page with its style, script, icon and module inline, and a
     policy that allows exactly those."""
-    # Inline, either would end its element early.
-    if "</script" in script.lower() or "<!--" in script or "</style" in style.lower():
-        sys.exit("make_site: the script or the style holds a tag's end; it cannot go inline")
+    # Inline, the style would end its element early.
+    if "</style" in style.lower():
+        sys.exit("make_site: the style holds a tag's end; it cannot go inline")
     icon = "data:image/svg+xml;base64," + base64.b64encode(files["icon.svg"]).decode()
     page = replace_once(page, '<link rel="stylesheet" href="style.css">', "<style>" + style + "</style>")
     page = replace_once(page, '<link rel="icon" href="icon.svg" type="image/svg+xml">',
                         f'<link rel="icon" href="{icon}" type="image/svg+xml">')
     page = replace_once(page, '<link rel="manifest" href="manifest.webmanifest">\n', "")
     page = replace_once(page, PRELOAD_TAG, "")
-    # Inline scripts run as they are parsed, so they go where the deferred
-    # ones would have run: at the end of the body, in the same order.
-    page = replace_once(page, f'<script defer src="{SCRIPT_NAME}"></script>\n', "")
-    inline = '<script type="application/octet-stream" id="pistfit-module">' + \
+    module_element = '<script type="application/octet-stream" id="pistfit-module">' + \
         base64.b64encode(module).decode() + "</script>\n"
-    inline += "<script>" + script + "</script>\n"
-    page = replace_once(page, "</body>", inline + "</body>")
-    policy = ("default-src 'none'; script-src " + script_hash(script) +
-              " 'wasm-unsafe-eval'; style-src " + script_hash(style) +
-              "; img-src data:; object-src 'none'; base-uri 'none'; form-action 'none'")
-    start = page.index('<meta http-equiv="Content-Security-Policy" content="') + \
-        len('<meta http-equiv="Content-Security-Policy" content="')
-    end = page.index('">', start)
-    return page[:start] + policy + page[end:]
+    page = with_inline_script(page, script, before=module_element)
+    return with_policy(page, "default-src 'none'; script-src " + script_hash(script) +
+                       " 'wasm-unsafe-eval'; style-src " + script_hash(style) +
+                       "; img-src data:; object-src 'none'; base-uri 'none'; form-action 'none'")
 
 
 def unit_options(units):
@@ -220,17 +240,16 @@ def main():
     esbuild, web_dir, module_path, out_dir, depfile = sys.argv[1:6]
     files = {name: read(os.path.join(web_dir, name)) for name in sys.argv[6:]}
     source_page = files["index.html"].decode()
-    script = bundled_script(esbuild, web_dir, depfile, os.path.join(out_dir, SCRIPT_NAME))
+    script = bundled_script(esbuild, web_dir, depfile, os.path.join(out_dir, "index.html"))
     style = minified_style(esbuild, files[STYLE_NAME].decode())
     with open(os.path.join(web_dir, FACTS_NAME), encoding="utf-8") as f:
         facts = json.load(f)
-    page = one_script_tag(expand(source_page, facts))
+    page = expand(source_page, facts)
     module = read(module_path)
 
     site = dict(files)
-    site["index.html"] = page.encode()
+    site["index.html"] = served_page(page, script).encode()
     site[STYLE_NAME] = style.encode()
-    site[SCRIPT_NAME] = script.encode()
     site[MODULE_NAME] = module
     site[BUNDLE_NAME] = bundle(page, style, script, files, module).encode()
 

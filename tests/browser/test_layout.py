@@ -4,6 +4,8 @@ with a band and a sheet of eight: nothing clipped or wider than its place,
 axe-core's WCAG 2.1 A and AA rules, the served page's policy, no request to
 another host, and a screenshot of each size for a person to look at."""
 
+import base64
+import hashlib
 import html.parser
 import os
 import re
@@ -73,35 +75,55 @@ class Layout(support.PageTest):
 
 
 class InlineFinder(html.parser.HTMLParser):
-    """Anything inline that the served page's policy would have to allow."""
+    """Anything inline that the served page's policy would have to allow:
+    each inline script's text, and every other kind by name."""
 
     def __init__(self):
         super().__init__()
         self.found = []
+        self.scripts = []
+        self.in_script = False
 
     def handle_starttag(self, tag, attrs):
         names = dict(attrs)
         if tag == "style":
             self.found.append("a style element")
         if tag == "script" and "src" not in names:
-            self.found.append("an inline script")
+            self.in_script = True
+            self.scripts.append("")
         for name in names:
             if name == "style" or name.startswith("on"):
                 self.found.append(f"a {name} attribute on {tag}")
 
+    def handle_endtag(self, tag):
+        if tag == "script":
+            self.in_script = False
+
+    def handle_data(self, data):
+        if self.in_script:
+            self.scripts[-1] += data
+
+
+def source_hash(text):
+    return "'sha256-" + base64.b64encode(hashlib.sha256(text.encode()).digest()).decode() + "'"
+
 
 class Policy(support.PageTest):
-    def test_served_page_has_nothing_inline_and_a_strict_policy(self):
+    def test_served_page_allows_its_one_script_by_hash_and_nothing_else_inline(self):
         with open(os.path.join(self.site, "index.html"), encoding="utf-8") as f:
             page = f.read()
         finder = InlineFinder()
         finder.feed(page)
-        self.assertEqual(finder.found, [], "index.html: inline code or style")
+        self.assertEqual(finder.found, [], "index.html: inline style or handlers")
+        self.assertEqual(len(finder.scripts), 1, "index.html: its one inline script")
         policy = re.search(r'http-equiv="Content-Security-Policy" content="([^"]*)"', page)
         self.assertIsNotNone(policy, "index.html has a policy")
         directives = dict((d.split()[0], d.split()[1:]) for d in policy.group(1).split(";") if d.strip())
         self.assertEqual(directives.get("default-src"), ["'self'"], "policy default-src")
-        self.assertEqual(directives.get("script-src"), ["'self'", "'wasm-unsafe-eval'"], "policy script-src")
+        self.assertEqual(directives.get("script-src"), [source_hash(finder.scripts[0]), "'wasm-unsafe-eval'"],
+                         "policy script-src: the inline script's hash, and the module")
+        self.assertEqual(directives.get("style-src"), ["'self'"], "policy style-src")
+        self.assertEqual(directives.get("worker-src"), ["'self'"], "policy worker-src")
 
     def test_no_violation_and_no_other_host(self):
         self.open(query(["-m", "-b", "76.2", "-c", "0.05"]) + "&" + support.sheet_address(support.SHEET_OF_EIGHT))
