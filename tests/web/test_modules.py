@@ -1,0 +1,111 @@
+"""The page's modules as a graph of imports: every import names a file of
+web/, main.js reaches every module but Node's adapter, and no module reaches
+itself. Run as a script with --floors, it prints the graph floor by floor,
+each module above everything it imports.
+
+    python3 tests/web/test_modules.py [--floors]
+"""
+
+import os
+import re
+import sys
+import unittest
+
+WEB = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "web")
+ENTRY = "main.js"
+# Modules the page does not load: Node's adapter to the host, which the npm
+# package bundles; and the service worker, a classic script of its own.
+NOT_THE_PAGES = {"node_host.js", "sw.js"}
+IMPORT = re.compile(r'^import\s+(?:[^"\']*?\sfrom\s+)?["\'](\./[^"\']+)["\']', re.M)
+
+
+def imports_of(name):
+    with open(os.path.join(WEB, name), encoding="utf-8") as f:
+        return [target[2:] for target in IMPORT.findall(f.read())]
+
+
+def module_graph():
+    names = sorted(n for n in os.listdir(WEB) if n.endswith(".js"))
+    return {name: imports_of(name) for name in names}
+
+
+def cycle_in(graph):
+    """A list of modules that import each other round in a circle, or None."""
+    state = {}
+
+    def visit(name, path):
+        state[name] = "open"
+        for target in graph.get(name, []):
+            if state.get(target) == "open":
+                return path[path.index(target):] + [target]
+            if target not in state:
+                found = visit(target, path + [target])
+                if found:
+                    return found
+        state[name] = "done"
+        return None
+
+    for name in graph:
+        if name not in state:
+            found = visit(name, [name])
+            if found:
+                return found
+    return None
+
+
+def reached_from(graph, entry):
+    seen, waiting = set(), [entry]
+    while waiting:
+        name = waiting.pop()
+        if name not in seen:
+            seen.add(name)
+            waiting.extend(graph.get(name, []))
+    return seen
+
+
+def floors(graph):
+    """Each module's floor: 0 for one that imports no module, else one
+    above the highest it imports."""
+    floor = {}
+
+    def height(name):
+        if name not in floor:
+            floor[name] = 1 + max((height(t) for t in graph[name] if t.endswith(".js")), default=-1)
+        return floor[name]
+
+    for name in graph:
+        height(name)
+    return floor
+
+
+class ModuleGraph(unittest.TestCase):
+    def setUp(self):
+        self.graph = module_graph()
+
+    def test_every_import_names_a_file_of_the_page(self):
+        for name, targets in self.graph.items():
+            for target in targets:
+                self.assertTrue(os.path.isfile(os.path.join(WEB, target)), f"{name} imports {target}")
+
+    def test_no_circle(self):
+        self.assertIsNone(cycle_in(self.graph), "modules that import each other round")
+
+    def test_the_entry_reaches_every_module_of_the_page(self):
+        reached = reached_from(self.graph, ENTRY)
+        self.assertEqual(sorted(set(self.graph) - reached), sorted(NOT_THE_PAGES),
+                         f"modules {ENTRY} does not reach")
+        self.assertEqual(imports_of("sw.js"), [], "the worker imports nothing")
+
+
+if __name__ == "__main__":
+    if sys.argv[1:] == ["--floors"]:
+        graph = module_graph()
+        by_floor = {}
+        for name, floor in floors(graph).items():
+            by_floor.setdefault(floor, []).append(name)
+        for floor in sorted(by_floor, reverse=True):
+            print(f"floor {floor}:")
+            for name in sorted(by_floor[floor]):
+                print(f"  {name:<13} -> {', '.join(graph[name]) or '(nothing)'}")
+    else:
+        unittest.main()
