@@ -2,7 +2,7 @@
 // else fetched beside the page, compiled while it streams in when it is
 // served as WebAssembly.
 // The bytes of a base64 text; by the browser's own decoder where it has one.
-function decodedBase64(text) {
+export function decodedBase64(text) {
   if (typeof Uint8Array.fromBase64 === "function")
     return Uint8Array.fromBase64(text);
   const binary = atob(text);

@@ -10,7 +10,7 @@ import { createHost } from "../../web/host.js";
 import { compileFileModule } from "../../web/node_host.js";
 import { programText, argumentsFor } from "../../web/args.js";
 import { outcomeOf } from "../../web/outcome.js";
-import { fieldNote } from "../../web/words.js";
+import { fieldNote, statusMeaning } from "../../web/words.js";
 
 const site = process.env.PISTFIT_SITE;
 if (!site)
@@ -88,6 +88,22 @@ test("why nothing was computed", async () => {
   }
 });
 
+test("why a run ended in a fault", async () => {
+  const cases = [
+    [[["bore", "1e400", "in"], ["piston", "1e400", "in"]],
+      "No result. The program says: “run-time error M6101: MATH - floating-point error: invalid”",
+      "A value is beyond the largest number the program can hold (about 1.8e308), so it reads as " +
+      "infinite, and one infinity was taken from another."],
+    [[["piston", "1e308", "in"], ["clearance", "1e308", "in"]],
+      "No result. The program says: “run-time error M6104: MATH - floating-point error: overflow”",
+      "The result is beyond the largest number the program can hold (about 1.8e308)."],
+  ];
+  for (const [typed, answer, why] of cases) {
+    const { outcome } = await outcomeOfTyped(typed, NO_BAND);
+    assert.deepEqual([outcome.described.answer, outcome.described.why], [answer, why], describe(typed));
+  }
+});
+
 test("the note on a value read in part", async () => {
   const cases = [
     // A decimal comma has its fix; a thousands separator is named as one.
@@ -105,4 +121,17 @@ test("the note on a value read in part", async () => {
     const { notes } = await outcomeOfTyped([["bore", text, unit]], NO_BAND);
     assert.equal(notes[0], note, describe([["bore", text, unit]]));
   }
+});
+
+test("what each exit status means, after its number", () => {
+  const cases = [
+    [0, ": the report was written"],
+    [1, ": nothing was computed: the program's usage line or an input error"],
+    [129, ": a floating-point fault: an infinity taken from an infinity"],
+    [132, ": a floating-point fault: a result too large for the program's numbers"],
+    [-1, ": the page could not run the program"],
+    [70, ""],
+  ];
+  for (const [status, words] of cases)
+    assert.equal(statusMeaning(status), words, `status ${status}`);
 });
