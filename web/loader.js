@@ -14,8 +14,10 @@ export function decodedBase64(text) {
 
 export async function compilePageModule() {
   const inline = document.getElementById("pistfit-module");
+  // Compiled at once: the bytes are here already, and the first answer
+  // should not wait its turn behind whatever else the page is doing.
   if (inline !== null)
-    return WebAssembly.compile(decodedBase64(inline.textContent.trim()));
+    return new WebAssembly.Module(decodedBase64(inline.textContent.trim()));
   const response = await fetch("pistfit.wasm");
   if (!response.ok)
     throw new Error("pistfit.wasm: " + response.status + " " + response.statusText);
