@@ -22,9 +22,12 @@ import unittest
 
 import support
 
-SEAL_SITE = os.path.join(support.ROOT, "web", "seal_site.py")
 WEB_DIR = os.path.join(support.ROOT, "web")
-WORKER = "sw.js"
+sys.path.insert(0, WEB_DIR)
+import seal_site  # noqa: E402 (found in web/)
+
+SEAL_SITE = seal_site.__file__
+WORKER = seal_site.WORKER_NAME
 
 LINK_CASE = "BoreFromPistonAndClearance"
 FORM_VALUES = {"piston": ("3", "in"), "clearance": ("0.003", "in")}
@@ -55,10 +58,8 @@ def read(path):
 
 
 def served_names(folder):
-    """The site's files as the worker must list them: all but itself and
-    the gzip copies."""
-    return sorted(name for name in os.listdir(folder)
-                  if name != WORKER and not name.endswith(".gz"))
+    """The site's files as the sealing step lists them."""
+    return list(seal_site.site_files(folder))
 
 
 def worker_facts(folder):
@@ -138,7 +139,7 @@ class SealTest(unittest.TestCase):
         """The built site sealed again in another folder, after `change`
         (a file's name and bytes to append to it)."""
         folder = os.path.join(self.scratch, name)
-        shutil.copytree(self.site, folder, ignore=shutil.ignore_patterns("*.gz", WORKER))
+        shutil.copytree(self.site, folder, ignore=shutil.ignore_patterns("*" + seal_site.COMPRESSED_SUFFIX, WORKER))
         if change:
             with open(os.path.join(folder, change[0]), "ab") as f:
                 f.write(change[1])
@@ -149,13 +150,13 @@ class SealTest(unittest.TestCase):
         _, files = worker_facts(self.site)
         want = {name: hashlib.sha256(read(os.path.join(self.site, name))).hexdigest()
                 for name in served_names(self.site)}
-        want["./"] = want["index.html"]
+        want[seal_site.SCOPE_ROOT] = want[seal_site.INDEX_NAME]
         self.assertEqual(files, want, f"{self.site}/{WORKER}: its files and hashes")
 
     def test_gzip_copies_are_the_files_and_carry_no_time_or_name(self):
         for name in served_names(self.site) + [WORKER]:
             with self.subTest(name):
-                packed = read(os.path.join(self.site, name + ".gz"))
+                packed = read(os.path.join(self.site, name + seal_site.COMPRESSED_SUFFIX))
                 self.assertEqual(gzip.decompress(packed), read(os.path.join(self.site, name)),
                                  f"{name}.gz unpacked")
                 self.assertEqual((packed[3], packed[4:8]), (0, bytes(4)),
@@ -163,7 +164,7 @@ class SealTest(unittest.TestCase):
 
     def test_same_content_seals_to_the_same_bytes_anywhere(self):
         again = self.copy("elsewhere")
-        for name in [WORKER] + [n + ".gz" for n in served_names(self.site) + [WORKER]]:
+        for name in [WORKER] + [n + seal_site.COMPRESSED_SUFFIX for n in served_names(self.site) + [WORKER]]:
             with self.subTest(name):
                 self.assertEqual(read(os.path.join(again, name)), read(os.path.join(self.site, name)),
                                  f"{name} sealed in another folder")
