@@ -84,9 +84,8 @@ need test command chromedriver chromium-driver
 # The page's one script and style, minified; its CSV opened by a spreadsheet.
 need test command esbuild esbuild
 need test command soffice libreoffice-calc-nogui
-# The module made smaller, and the site's gzip copies.
+# The module made smaller.
 need test command wasm-opt binaryen
-need test command zopfli zopfli
 # Debian's python3 has Debian's selenium; the first python3 on PATH may not.
 /usr/bin/python3 -c 'import selenium' 2>/dev/null || need test file /nonexistent python3-selenium
 

@@ -14,11 +14,8 @@ and the gzip copies carry no time and no file name.
 import hashlib
 import json
 import os
-import shutil
 import struct
-import subprocess
 import sys
-import tempfile
 import zlib
 
 WORKER_NAME = "sw.js"
@@ -83,33 +80,17 @@ def worker(worker_source, hashes):
     return text.encode()
 
 
-# The gzip header written out, rather than left to a tool: no flags, so no
-# file name, time 0, "maximum compression", operating system unknown.
+# The gzip header written out, rather than left to the gzip module, whose
+# operating-system byte has changed between Python versions: no flags, so
+# no file name, time 0, "maximum compression", operating system unknown.
 GZIP_HEADER = bytes([0x1f, 0x8b, 8, 0, 0, 0, 0, 0, 2, 255])
-# Zopfli's deflate, which takes longer than zlib's to find a shorter stream
-# of the same bytes; its iterations fixed, so that its output is too.
-ZOPFLI = "zopfli"
-ZOPFLI_ITERATIONS = 15
-
-
-def deflated(data):
-    program = shutil.which(ZOPFLI)
-    if program is None:
-        fail("the gzip copies are made by zopfli, which is missing: install it "
-             "(Debian: apt-get install zopfli)")
-    with tempfile.TemporaryDirectory() as folder:
-        path = os.path.join(folder, "data")
-        write(path, data)
-        done = subprocess.run([program, "--deflate", f"--i{ZOPFLI_ITERATIONS}", "-c", path],
-                              stdout=subprocess.PIPE)
-    if done.returncode != 0:
-        fail(f"zopfli failed (exit status {done.returncode})")
-    return done.stdout
 
 
 def compressed(data):
+    deflate = zlib.compressobj(9, zlib.DEFLATED, -zlib.MAX_WBITS)
+    body = deflate.compress(data) + deflate.flush()
     trailer = struct.pack("<II", zlib.crc32(data), len(data) & 0xffffffff)
-    return GZIP_HEADER + deflated(data) + trailer
+    return GZIP_HEADER + body + trailer
 
 
 def main():
