@@ -24,7 +24,9 @@ function(pistfit_host_e2e name kind program)
     SOURCE_DIR ${pistfit_host_e2e_source}
     BINARY_DIR ${binary_dir}
     LIST_SEPARATOR |
-    CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DPISTFIT_WERROR=${PISTFIT_WERROR}
+    # The runner only starts programs and compares bytes: built for a quick
+    # build rather than a quick run.
+    CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-O1 -DPISTFIT_WERROR=${PISTFIT_WERROR}
       -DPISTFIT_E2E_NAME=${name} -DPISTFIT_E2E_KIND=${kind} -DPISTFIT_E2E_PROGRAM=${program}
       -DPISTFIT_E2E_EMULATOR=${arg_EMULATOR} -DPISTFIT_E2E_FIXTURE=${arg_FIXTURE}
       "-DPISTFIT_E2E_OPTIONS=${options}" "-DPISTFIT_E2E_LABELS=${labels}"
