@@ -20,14 +20,12 @@ const PAGE_BYTES = 65536;
 const POINTER_BYTES = 4;
 
 // The most bytes of text the module is handed at once: an argument vector
-// as its C library holds it (each argument's UTF-8 bytes and NUL, and a
-// pointer to each with a null one behind them), or a value text with the
-// slot for its end pointer. The C library takes the vector into memory in
-// two blocks, and asks for none of 2 GiB or more, its requests for memory
-// being signed 32-bit numbers; a mebibyte is left for its bookkeeping and
-// the module's own memory (a vector of 2 GiB less 64 KiB already fails).
-// A value text needs no block of the C library's, but one limit for both
-// is one limit to state.
+// as the module's start lays it out (each argument's UTF-8 bytes and NUL,
+// and a pointer to each with a null one behind them), or a value text with
+// the slot for its end pointer. It stays below 2 GiB, so that every size
+// the module and this host handle fits a signed 32-bit number, with a
+// mebibyte left for the module's own memory; a vector of exactly this
+// many bytes runs. One limit for both is one limit to state.
 export const MAX_TEXT_BYTES = 2 ** 31 - 2 ** 20;
 
 // proc_exit ends the run by unwinding out of the module.
@@ -95,7 +93,7 @@ function wasiCalls(argv, streams, memory) {
       for (const arg of argv) {
         view().setUint32(pointersAt, textAt, true);
         bytes().set(arg, textAt);
-        pointersAt += 4;
+        pointersAt += POINTER_BYTES;
         textAt += arg.length;
       }
       return ERRNO_SUCCESS;

@@ -91,15 +91,20 @@ def bundled_script(esbuild, web_dir, depfile, target):
 POLICY_START = '<meta http-equiv="Content-Security-Policy" content="'
 
 
-def with_policy(page, policy):
+def policy_span(page):
+    """Where the page's policy stands in it, as (start, end)."""
     start = page.index(POLICY_START) + len(POLICY_START)
-    end = page.index('">', start)
+    return start, page.index('">', start)
+
+
+def with_policy(page, policy):
+    start, end = policy_span(page)
     return page[:start] + policy + page[end:]
 
 
 def source_policy(page):
-    start = page.index(POLICY_START) + len(POLICY_START)
-    return page[start:page.index('">', start)]
+    start, end = policy_span(page)
+    return page[start:end]
 
 
 def with_inline_script(page, script, before=""):
@@ -116,8 +121,9 @@ def served_page(page, script):
     """index.html: the script inline, so that it comes with the page rather
     than a latency later, allowed by its hash; the service worker from the
     site, which script-src would otherwise govern."""
-    policy = source_policy(page).replace("script-src 'self'", "script-src " + script_hash(script), 1)
-    if policy == source_policy(page):
+    source = source_policy(page)
+    policy = source.replace("script-src 'self'", "script-src " + script_hash(script), 1)
+    if policy == source:
         sys.exit("make_site: the page's policy has no script-src 'self' to replace")
     return with_policy(with_inline_script(page, script), policy + "; worker-src 'self'")
 

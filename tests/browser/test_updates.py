@@ -199,6 +199,15 @@ class DeployTest(support.PageTest):
         self.assertEqual(self.controlled(), True,
                          f"{prefix}: the worker controls the page")
 
+    def old_build_visited(self):
+        """An old build and a new one, the old deployed and visited: the
+        start of every update."""
+        old = new_build(self.server.scratch, "old", "the old build")
+        new = new_build(self.server.scratch, "new", "the new build")
+        self.server.deploy("/", old)
+        self.visit()
+        return old, new
+
     def cache_names(self):
         return self.driver.execute_async_script(CACHE_NAMES)
 
@@ -283,10 +292,7 @@ class DamagedDeployTest(DeployTest):
                 self.check_damage(what, name, answer)
 
     def check_damage(self, what, name, answer):
-        old = new_build(self.server.scratch, "old", "the old build")
-        new = new_build(self.server.scratch, "new", "the new build")
-        self.server.deploy("/", old)
-        self.visit()
+        old, new = self.old_build_visited()
         old_cache = self.cache_name("/", old)
         self.assertEqual(self.cache_names(), [old_cache], f"{what}: the first build's cache")
 
@@ -334,10 +340,7 @@ class NoticeTest(DeployTest):
         self.assertEqual(self.notice(), None, "an update notice with nothing new")
 
     def test_waiting_version_is_offered_and_loaded(self):
-        old = new_build(self.server.scratch, "old", "the old build")
-        new = new_build(self.server.scratch, "new", "the new build")
-        self.server.deploy("/", old)
-        self.visit()
+        _, new = self.old_build_visited()
         self.server.deploy("/", new)
         self.assertEqual(self.driver.execute_async_script(UPDATE_AND_WAIT), "installed",
                          "the install of the new build")
@@ -375,10 +378,7 @@ class CachingHostTest(DeployTest):
     max_age = 3600
 
     def test_new_version_is_offered_and_loaded(self):
-        old = new_build(self.server.scratch, "old", "the old build")
-        new = new_build(self.server.scratch, "new", "the new build")
-        self.server.deploy("/", old)
-        self.visit()
+        _, new = self.old_build_visited()
         self.server.deploy("/", new)
         self.driver.get(self.url("/"))
         support.wait_ready(self.driver)

@@ -38,6 +38,16 @@ async function outcomeOfTyped(typed, band) {
 
 const describe = (typed, band) => JSON.stringify({ typed, band });
 
+// Each case's answer and the reason under it: [typed, answer, why].
+async function assertAnswersAndReasons(cases) {
+  for (const [typed, answer, why] of cases) {
+    const { outcome } = await outcomeOfTyped(typed, NO_BAND);
+    assert.deepEqual([outcome.described.answer, outcome.described.why], [answer, why], describe(typed));
+  }
+}
+
+const NOT_TWO = "No result. The program says: “Error: Enter any 2 of the 3 dimensions!”";
+
 test("the verdict's mark and words, each its own", async () => {
   const cases = [
     [[["piston", "3", "in"], ["clearance", "0.002", "in"]], THOU_BAND,
@@ -56,7 +66,7 @@ test("the verdict's mark and words, each its own", async () => {
 });
 
 test("the answer to a computed clearance: below zero, zero, above a hundredth of the bore", async () => {
-  const cases = [
+  await assertAnswersAndReasons([
     [[["bore", "3", "in"], ["piston", "3.01", "in"]], "The clearance is -0.0100 in. (-0.2540 mm).", ""],
     [[["bore", "3", "in"], ["piston", "3", "in"]],
       "The clearance is 0.0000 in. (0.0000 mm): line to line, the piston as large as the bore.", ""],
@@ -65,31 +75,22 @@ test("the answer to a computed clearance: below zero, zero, above a hundredth of
     [[["bore", "3", "in"], ["clearance", "0.0301", "in"]], "The piston is 2.9699 in. (75.4355 mm).",
       "That clearance is more than a hundredth of the bore, far more than any piston is given: " +
       "check the values and their units."],
-  ];
-  for (const [typed, answer, why] of cases) {
-    const { outcome } = await outcomeOfTyped(typed, NO_BAND);
-    assert.deepEqual([outcome.described.answer, outcome.described.why], [answer, why], describe(typed));
-  }
+  ]);
 });
 
 test("why nothing was computed", async () => {
-  const cases = [
-    [[["piston", "-3", "in"], ["bore", "3.01", "in"], ["clearance", "0.01", "in"]],
+  await assertAnswersAndReasons([
+    [[["piston", "-3", "in"], ["bore", "3.01", "in"], ["clearance", "0.01", "in"]], NOT_TWO,
       "Piston reads as a value below zero: a given dimension must be greater than zero."],
-    [[["piston", "3", "in"], ["bore", "3.01", "in"], ["clearance", "0.01", "in"]],
+    [[["piston", "3", "in"], ["bore", "3.01", "in"], ["clearance", "0.01", "in"]], NOT_TWO,
       "All three are given: leave empty the one to compute."],
-    [[["piston", "3", "in"], ["bore", "0", "in"]],
+    [[["piston", "3", "in"], ["bore", "0", "in"]], NOT_TWO,
       "Bore reads as zero, which counts as not given. Only one usable dimension is given: give two."],
-  ];
-  for (const [typed, why] of cases) {
-    const { outcome } = await outcomeOfTyped(typed, NO_BAND);
-    assert.deepEqual([outcome.described.answer, outcome.described.why],
-      ["No result. The program says: “Error: Enter any 2 of the 3 dimensions!”", why], describe(typed));
-  }
+  ]);
 });
 
 test("why a run ended in a fault", async () => {
-  const cases = [
+  await assertAnswersAndReasons([
     [[["bore", "1e400", "in"], ["piston", "1e400", "in"]],
       "No result. The program says: “run-time error M6101: MATH - floating-point error: invalid”",
       "A value is beyond the largest number the program can hold (about 1.8e308), so it reads as " +
@@ -97,11 +98,7 @@ test("why a run ended in a fault", async () => {
     [[["piston", "1e308", "in"], ["clearance", "1e308", "in"]],
       "No result. The program says: “run-time error M6104: MATH - floating-point error: overflow”",
       "The result is beyond the largest number the program can hold (about 1.8e308)."],
-  ];
-  for (const [typed, answer, why] of cases) {
-    const { outcome } = await outcomeOfTyped(typed, NO_BAND);
-    assert.deepEqual([outcome.described.answer, outcome.described.why], [answer, why], describe(typed));
-  }
+  ]);
 });
 
 test("the note on a value read in part", async () => {
