@@ -3,12 +3,11 @@
 // own output in the details.
 import { DIMENSIONS } from "./facts.js";
 import { $ } from "./dom.js";
-import { state, checkedUnit, bandOrNull, writeAddress, rememberUnits } from "./state.js";
+import { state, checkedUnit, rememberUnits, changed } from "./state.js";
 import { readInputs, argumentsFor, programText, commandLine } from "./args.js";
 import { run, notRun } from "./program.js";
 import { reportValues } from "./report.js";
-import { fieldNote, partialReading, valueInUnit, bandWords, bandProblemWords, statusMeaning } from "./words.js";
-import { bandProblem } from "./verdict.js";
+import { fieldNote, partialReading, valueInUnit, bandWords, statusMeaning } from "./words.js";
 import { outcomeOf, usableBand } from "./outcome.js";
 import { draw } from "./drawing.js";
 import { showPrinted, refreshPrintCopies, refreshPrintCopy } from "./printcopy.js";
@@ -17,6 +16,12 @@ import { pistfitTest } from "./testhook.js";
 const formEntries = () => DIMENSIONS.map(({ name }) => ({
   name, text: state.form.fields[name].text, unit: state.form.fields[name].unit,
 }));
+// The answer's words before any run, as the page is written.
+const START_WORDS = $("answer").textContent;
+// Each run of the form takes a ticket; only the last one's outcome shows,
+// so that a slower earlier run never shows over a later one.
+let formTicket = 0;
+
 const formUnitChoices = () => Object.fromEntries(DIMENSIONS.map(({ name }) => [name, state.form.fields[name].unit]));
 
 // The state's form into the fields, as at start.
@@ -25,20 +30,7 @@ export function showFormFields() {
     $(name).value = state.form.fields[name].text;
     $(name + "-unit").value = state.form.fields[name].unit;
   }
-  showBandFields("band-", state.form.band);
   refreshPrintCopies();
-}
-
-export function showBandFields(prefix, band) {
-  $(prefix + "min").value = band.min;
-  $(prefix + "max").value = band.max;
-  $(prefix + "unit").value = band.unit;
-  showBandProblem(prefix, band);
-}
-
-function showBandProblem(prefix, band) {
-  const given = bandOrNull(band);
-  $(prefix + "problem").textContent = given === null ? "" : bandProblemWords(bandProblem(given));
 }
 
 export function showNotes(inputs) {
@@ -59,6 +51,14 @@ async function refreshNotes() {
   } catch (e) {
     // The module could not be loaded; the next run says so.
   }
+}
+
+// The result as before any run: the words that say what to do.
+export function showFormStart() {
+  ++formTicket;
+  clearResult();
+  $("answer").textContent = START_WORDS;
+  showNotes([]);
 }
 
 // Takes the last result away at once, so that nothing stale shows while
@@ -102,19 +102,21 @@ function showFixes(inputs) {
       state.form.fields[input.name].text = reading.fix;
       $(input.name).value = reading.fix;
       refreshPrintCopy($(input.name));
-      computeForm();
+      changed();
+      computeForm({ intoView: true });
     });
     $("fixes").append(button);
   }
 }
 
-// Keeps the answer in view once it is there, wherever the page had been
-// scrolled to; at the top of the screen, so that its fix and verdict
-// below it are in view too.
-function bringIntoView(element) {
-  const box = element.getBoundingClientRect();
-  if (box.top < 0 || box.bottom > window.innerHeight)
-    element.scrollIntoView({ block: "start" });
+// Brings the answer, its fixes and its verdict into view when any of them
+// is out of it, the answer at the top of the screen.
+const VIEW_MARGIN_PX = 8;
+function bringIntoView() {
+  const top = $("answer").getBoundingClientRect().top;
+  const bottom = Math.max(...["answer", "fixes", "verdict"].map((id) => $(id).getBoundingClientRect().bottom));
+  if (top < 0 || bottom > window.innerHeight)
+    window.scrollBy(0, top - VIEW_MARGIN_PX);
 }
 
 function showFormOutcome(outcome) {
@@ -132,38 +134,58 @@ function showFormOutcome(outcome) {
   $("status-meaning").textContent = statusMeaning(result.status);
   $("status").textContent = String(result.status);
   pistfitTest.resultAt = performance.now();
-  bringIntoView($("answer"));
 }
 
 // Runs the vector and shows it; inputs: what the vector stands for, or
-// null for a vector not of the page's shape.
-export async function showRun(args, inputs) {
+// null for a vector not of the page's shape. intoView: whether the answer
+// is brought into view (not while the user types).
+export async function showRun(args, inputs, { intoView = true } = {}) {
+  const ticket = ++formTicket;
   clearResult();
   showPrinted("form");
   $("command").textContent = commandLine(args);
   const started = performance.now();
   const result = await run(args);
+  if (ticket !== formTicket)
+    return;
   pistfitTest.lastRunMilliseconds = performance.now() - started;
-  const outcome = outcomeOf(inputs, args, result, formUnitChoices(), state.form.band);
+  const outcome = outcomeOf(inputs, args, result, formUnitChoices(), state.band);
   state.form.outcome = outcome;
   showFormOutcome(outcome);
-  await showFitRange(outcome);
+  if (intoView)
+    bringIntoView();
+  await showFitRange(outcome, () => ticket === formTicket);
 }
 
-async function computeForm() {
+// Runs the form as it stands.
+export async function computeForm({ intoView = false } = {}) {
+  const ticket = ++formTicket;
   clearResult();
   let inputs;
   try {
     inputs = await readInputs(formEntries());
   } catch (e) {
-    showFormOutcome(outcomeOf(null, [], notRun(e), formUnitChoices(), null));
+    if (ticket === formTicket)
+      showFormOutcome(outcomeOf(null, [], notRun(e), formUnitChoices(), null));
     return;
   }
+  if (ticket !== formTicket)
+    return;
   showNotes(inputs);
   const args = argumentsFor(inputs);
   state.form.args = args;
-  writeAddress();
-  await showRun(args, inputs);
+  changed();
+  await showRun(args, inputs, { intoView });
+}
+
+// Once the form has run, it runs again at every edit, so that its result
+// is always the run of what it shows.
+export function formEdited() {
+  changed();
+  if (state.form.args !== null)
+    computeForm();
+  else
+    refreshNotes();
 }
 
 // --- What would fit. ---------------------------------------------------------
@@ -185,8 +207,8 @@ async function rangeFor(given, band, wanted, bounds) {
   return ends;
 }
 
-async function showFitRange(outcome) {
-  const band = usableBand(state.form.band);
+async function showFitRange(outcome, stillCurrent) {
+  const band = usableBand(state.band);
   if (band === null || outcome.values === null || outcome.inputs === null)
     return;
   const given = (name) => outcome.computed !== name && outcome.inputs.find((i) => i.name === name && i.read.value > 0);
@@ -205,6 +227,8 @@ async function showFitRange(outcome) {
       "For this bore, choose a piston between " + valueInUnit(ends[0], state.form.fields.piston.unit) +
       " and " + valueInUnit(ends[1], state.form.fields.piston.unit) + ".");
   }
+  if (!stillCurrent())
+    return;
   $("fit-range").textContent = lines.length === 0 ? "" :
     "To be within " + bandWords(band) + ": " + lines.join(" ");
 }
@@ -212,7 +236,7 @@ async function showFitRange(outcome) {
 export function bindForm() {
   $("form").addEventListener("submit", (event) => {
     event.preventDefault();
-    computeForm();
+    computeForm({ intoView: true });
   });
   for (const { name } of DIMENSIONS) {
     // A field emptied by a script fires only "change".
@@ -221,31 +245,12 @@ export function bindForm() {
         if (state.form.fields[name].text === $(name).value)
           return;
         state.form.fields[name].text = $(name).value;
-        refreshNotes();
+        formEdited();
       });
     $(name + "-unit").addEventListener("change", () => {
-      state.form.fields[name].unit = $(name + "-unit").value;
+      state.form.fields[name].unit = checkedUnit($(name + "-unit").value, state.form.fields[name].unit);
       rememberUnits();
-      refreshNotes();
+      formEdited();
     });
   }
-  bindBand("band-", state.form.band);
-}
-
-// The band's fields write into the state's band, and say at once what is
-// wrong with it.
-export function bindBand(prefix, band) {
-  for (const bound of ["min", "max"])
-    for (const type of ["input", "change"])
-      $(prefix + bound).addEventListener(type, () => {
-        band[bound] = $(prefix + bound).value;
-        showBandProblem(prefix, band);
-      });
-  $(prefix + "unit").addEventListener("change", () => {
-    band.unit = checkedUnit($(prefix + "unit").value, band.unit);
-    rememberUnits();
-    showBandProblem(prefix, band);
-  });
-  for (const id of ["min", "max", "unit"])
-    $(prefix + id).addEventListener("change", writeAddress);
 }

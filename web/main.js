@@ -1,15 +1,20 @@
-// The page's start, and its one entry: the state read from storage and the
-// address, the fields filled from it, the events wired, and a link's run
-// started.
+// The page's start, and its one entry: the engine opened (this tab's own,
+// a link's as a new engine, or the last one kept), the fields filled from
+// it, the events wired, and its runs started.
 import "./update.js";
 import { DIMENSIONS, UNITS } from "./facts.js";
 import { $ } from "./dom.js";
-import { state, emptyRow, rowIsEmpty, checkedUnit, readAddress, restoreUnits } from "./state.js";
+import { state, loadRecord, typedRecord, checkedUnit, restoreUnits } from "./state.js";
+import { addressHolds, recordOfAddress } from "./address.js";
+import { savedEngines, savedEngine, lastEngineId, tabEngine, newEngineId } from "./engines.js";
 import { readInputs, argumentsFor, entriesOfArguments, typedText } from "./args.js";
 import { host } from "./program.js";
-import { showFormFields, showNotes, showRun, bindForm } from "./form.js";
-import { showSheet, computeSheet, bindSheet } from "./sheet.js";
+import { showNotes, showRun, bindForm, formEdited } from "./form.js";
+import { bindBands } from "./band.js";
+import { bindSheet, computeSheet } from "./sheet.js";
 import { bindMatch } from "./matchui.js";
+import { showWhole, computeWhole, bindUndo } from "./whole.js";
+import { bindEngines, takeEngine, saveOpenEngine, showEngines } from "./enginesui.js";
 import { showPrinted, bindPrintCopies } from "./printcopy.js";
 import { pistfitTest } from "./testhook.js";
 
@@ -17,8 +22,12 @@ const sameVector = (a, b) => a.length === b.length && a.every((word, i) => word 
 
 // The form's fields for an arg link of the page's own shape: each value in
 // the unit the link says it was typed in, when that unit gives the same
-// vector back; else in the program's unit.
+// vector back; else in the program's unit. The computed value, which the
+// vector does not hold, keeps the unit it was shown in.
 async function formFromArguments(args, typedUnits) {
+  DIMENSIONS.forEach(({ name }, i) => {
+    state.form.fields[name].unit = checkedUnit(typedUnits[i], state.form.fields[name].unit);
+  });
   const entries = entriesOfArguments(args);
   if (entries === null)
     return null;
@@ -45,41 +54,74 @@ async function formFromArguments(args, typedUnits) {
   return inputs;
 }
 
-async function runLink(args, typedUnits) {
+const sameRecord = (a, b) => JSON.stringify(a) === JSON.stringify(b);
+
+// A link opens as an engine of its own, unless it is this tab's own
+// address (a reload) or a saved engine's record exactly.
+async function openLink(search) {
+  const tab = tabEngine();
+  const own = tab !== null && tab.query === search.slice(1) ? savedEngine(tab.id) : null;
+  if (own !== null)
+    return openSaved(own);
+  const link = recordOfAddress(search);
+  $("link-note").textContent = link.problems.join(" ");
+  loadRecord(link.record);
   let inputs = null;
-  try {
-    inputs = await formFromArguments(args, typedUnits);
-  } catch (e) {
-    inputs = null;
-  }
-  state.form.args = args;
-  showFormFields();
+  if (link.args !== null)
+    inputs = await formFromArguments(link.args, link.typedUnits).catch(() => null);
+  const same = savedEngines().engines.find((entry) => sameRecord(entry.record, typedRecord()));
+  takeEngine(same ? same.id : newEngineId(), same !== undefined);
+  if (!same)
+    saveOpenEngine();
+  showWhole();
+  if (link.args === null)
+    return computeWhole();
+  state.form.args = link.args;
   if (inputs !== null)
     showNotes(inputs);
-  await showRun(args, inputs);
+  return Promise.all([showRun(link.args, inputs), computeSheet()]);
 }
 
-async function start() {
+function openSaved(entry) {
+  takeEngine(entry.id, true);
+  loadRecord(entry.record);
+  showWhole();
+  return computeWhole();
+}
+
+function openFresh() {
+  takeEngine(newEngineId(), false);
+  loadRecord({});
+  showWhole();
+  return computeWhole();
+}
+
+function start() {
   restoreUnits();
-  const link = readAddress(window.location.search);
-  if (state.sheet.rows.length === 0)
-    state.sheet.rows.push(emptyRow());
-  showFormFields();
-  showSheet();
-  $("link-note").textContent = link.problems.join(" ");
   bindForm();
+  bindBands(() => {
+    formEdited();
+    computeSheet();
+  });
   bindSheet();
   bindMatch();
+  bindUndo();
+  bindEngines();
   bindPrintCopies();
   // The module loads while the user types.
   host.loadModule().catch(() => {});
-  showPrinted(link.args !== null ? "form" : "sheet");
-  const runs = [];
-  if (link.args !== null)
-    runs.push(runLink(link.args, link.typedUnits));
-  if (state.sheet.rows.some((row) => !rowIsEmpty(row)))
-    runs.push(computeSheet({ fromLink: true }));
-  await Promise.all(runs);
+  const search = window.location.search;
+  showPrinted(new URLSearchParams(search).has("arg") ? "form" : "sheet");
+  let opened;
+  if (addressHolds(search)) {
+    opened = openLink(search);
+  } else {
+    const tab = tabEngine();
+    const entry = (tab && savedEngine(tab.id)) || savedEngine(lastEngineId());
+    opened = entry ? openSaved(entry) : openFresh();
+  }
+  showEngines();
+  return opened;
 }
 
 pistfitTest.ready = start();

@@ -1,81 +1,168 @@
 // Matching measured pistons to measured bores: the two lists read by the
-// program's reader, paired by pairBySize, put into the sheet and computed.
-import { DEFAULT_UNIT, UNITS, SHEET_ROWS_MAX } from "./facts.js";
+// program's reader, paired by pairBySize, put into the sheet (the undo
+// keeps the sheet it replaced) and computed.
+import { UNITS, SHEET_ROWS_MAX } from "./facts.js";
 import { $ } from "./dom.js";
-import { state, checkedUnit, rememberUnits } from "./state.js";
+import { state, emptyRow, checkedUnit, nextCylinderLabel, rememberUnits, changed } from "./state.js";
 import { host } from "./program.js";
-import { quoted } from "./words.js";
+import { quoted, fieldNote, partialReading } from "./words.js";
 import { pairBySize } from "./match.js";
-import { showSheet, forgetClear, computeSheet } from "./sheet.js";
+import { replaceTyped } from "./sheet.js";
+import { forgetUndo } from "./undo.js";
 
-// The values of a list, one a line, blank lines skipped; or the words for
-// what is wrong with it.
-async function readList(text, what) {
-  const lines = text.split(/\r?\n/).map((line, i) => ({ text: line.trim(), line: i + 1 }))
-    .filter(({ text }) => text !== "");
-  if (lines.length > SHEET_ROWS_MAX)
-    return { problem: "There are " + lines.length + " " + what + "; a sheet holds at most " + SHEET_ROWS_MAX + "." };
-  const values = [];
-  for (const { text, line } of lines) {
-    const read = await host.readValue(text);
-    if (read.length !== text.length || !(read.value > 0))
-      return { problem: "Line " + line + " of the " + what + ", " + quoted(text) +
-        ", is not a number the program reads whole and above zero." };
-    values.push({ text, value: read.value });
-  }
-  return { values };
+const LISTS = { bores: "match-bores", pistons: "match-pistons" };
+
+const counted = (count, one, many) => count + " " + (count === 1 ? one : many);
+
+export function showMatchFields() {
+  for (const [name, id] of Object.entries(LISTS))
+    $(id).value = state.match[name];
+  $("match-unit").value = state.match.unit;
 }
 
-function showMatchProblem(words) {
-  $("match-note").textContent = words;
+export function forgetMatchNotes() {
+  showMatchNote("");
+  $("match-problems").replaceChildren();
   $("match-pairs").replaceChildren();
+}
+
+// The values of a list, one a line, blank lines skipped; and each line
+// the program does not read whole and above zero, with its words and,
+// where a plain edit of the text is one, its fix.
+async function readList(name, what) {
+  const lines = state.match[name].split(/\r?\n/).map((line, i) => ({ text: line.trim(), line: i + 1 }))
+    .filter(({ text }) => text !== "");
+  const values = [];
+  const refused = [];
+  for (const { text, line } of lines) {
+    const read = await host.readValue(text);
+    const input = { name: what, text, unit: state.match.unit, read };
+    const reading = partialReading(input);
+    if (reading === null && read.value > 0) {
+      values.push({ text, value: read.value });
+      continue;
+    }
+    const words = reading !== null ? fieldNote(input) :
+      "The program reads it as a value at or below zero; a measured size is above zero.";
+    refused.push({ list: name, line, words: "Line " + line + " of the " + what + ", " + quoted(text) + ": " + words,
+      fix: reading !== null ? reading.fix : null });
+  }
+  return { values, refused };
+}
+
+function showMatchNote(words, done = false) {
+  $("match-note").textContent = words;
+  $("match-note").classList.toggle("done", done);
+}
+
+// Each refused line in a list of its own, with its fix.
+function showRefused(refused) {
+  $("match-problems").replaceChildren(...refused.map(({ list, line, words, fix }) => {
+    const item = Object.assign(document.createElement("li"), { textContent: words });
+    if (fix !== null) {
+      const button = Object.assign(document.createElement("button"), {
+        type: "button", className: "fix secondary", textContent: "Use " + fix,
+      });
+      button.setAttribute("aria-label", "Use " + fix + " for line " + line + " of the " + list);
+      button.addEventListener("click", () => useLineFix(list, line, fix));
+      item.append(" ", button);
+    }
+    return item;
+  }));
+}
+
+function useLineFix(list, line, fix) {
+  const lines = state.match[list].split(/\r?\n/);
+  lines[line - 1] = fix;
+  state.match[list] = lines.join("\n");
+  showMatchFields();
+  forgetUndo();
+  changed();
+  runMatch();
+}
+
+// The problem with the lists as a whole, or "".
+function listsProblem(bores, pistons) {
+  if (bores.length > SHEET_ROWS_MAX || pistons.length > SHEET_ROWS_MAX)
+    return "There are " + counted(bores.length, "bore", "bores") + " and " +
+      counted(pistons.length, "piston", "pistons") + "; a sheet holds at most " + SHEET_ROWS_MAX + " of each.";
+  if (bores.length === 0 && pistons.length === 0)
+    return "Give the bores and the pistons, one a line.";
+  if (bores.length !== pistons.length)
+    return "There " + (bores.length === 1 ? "is " : "are ") + counted(bores.length, "bore", "bores") + " and " +
+      counted(pistons.length, "piston", "pistons") + ": give one piston for each bore.";
+  return "";
+}
+
+// The clearance column's unit after a match: the band's, when it is of the
+// match's system of units, else the match's own.
+function clearanceUnitFor(unit) {
+  return UNITS[state.band.unit].program === UNITS[unit].program ? state.band.unit : unit;
 }
 
 async function runMatch() {
   let bores;
   let pistons;
   try {
-    bores = await readList($("match-bores").value, "bores");
-    pistons = await readList($("match-pistons").value, "pistons");
+    bores = await readList("bores", "bores");
+    pistons = await readList("pistons", "pistons");
   } catch (e) {
-    showMatchProblem("The program could not be run: " + e.message);
+    showMatchNote("The program could not be run: " + e.message);
     return;
   }
-  const problem = bores.problem || pistons.problem;
+  const refused = [...bores.refused, ...pistons.refused];
+  showRefused(refused);
+  $("match-pairs").replaceChildren();
+  if (refused.length > 0) {
+    showMatchNote((refused.length === 1 ? "One line is" : refused.length + " lines are") +
+      " not a number the program reads whole and above zero; nothing was matched. Mend " +
+      (refused.length === 1 ? "it" : "them") + " and match again.");
+    return;
+  }
+  const problem = listsProblem(bores.values, pistons.values);
   if (problem) {
-    showMatchProblem(problem);
-    return;
-  }
-  if (bores.values.length === 0) {
-    showMatchProblem("Give the bores and the pistons, one a line.");
-    return;
-  }
-  if (bores.values.length !== pistons.values.length) {
-    showMatchProblem("There are " + bores.values.length + " bores and " + pistons.values.length +
-      " pistons: give one piston for each bore.");
+    showMatchNote(problem);
     return;
   }
   const pairs = pairBySize(bores.values, pistons.values);
-  const unit = checkedUnit($("match-unit").value, DEFAULT_UNIT);
+  const unit = state.match.unit;
   const sheet = state.sheet;
-  sheet.units.piston = unit;
-  sheet.units.bore = unit;
-  sheet.rows = pairs.map(({ bore, piston }) => ({
-    piston: pistons.values[piston].text, bore: bores.values[bore].text, clearance: "",
-  }));
-  forgetClear();
+  const labels = sheet.rows.map((row) => row.cylinder);
+  const done = replaceTyped("Undo the match", () => {
+    sheet.units.piston = unit;
+    sheet.units.bore = unit;
+    sheet.units.clearance = clearanceUnitFor(unit);
+    sheet.rows = [];
+    for (const [i, { bore, piston }] of pairs.entries()) {
+      const row = emptyRow(labels[i] || nextCylinderLabel(sheet.rows));
+      row.bore = bores.values[bore].text;
+      row.piston = pistons.values[piston].text;
+      sheet.rows.push(row);
+    }
+  });
   rememberUnits();
-  showSheet();
-  $("match-note").textContent = "The largest piston goes with the largest bore, and so on down: " +
-    "of all the pairings, this one gives the most even clearances.";
+  showMatchNote("The largest piston goes with the largest bore, and so on down: " +
+    "of all the pairings, this one gives the most even clearances.", true);
   $("match-pairs").replaceChildren(...pairs.map(({ bore, piston }, i) =>
     Object.assign(document.createElement("li"), {
-      textContent: "Cylinder " + (i + 1) + ": bore " + bores.values[bore].text + " gets piston " +
+      textContent: "Cylinder " + sheet.rows[i].cylinder + ": bore " + bores.values[bore].text + " gets piston " +
         (piston + 1) + " of the list, " + pistons.values[piston].text + " " + UNITS[unit].short + ".",
     })));
-  await computeSheet();
+  await done;
 }
 
 export function bindMatch() {
+  for (const [name, id] of Object.entries(LISTS))
+    $(id).addEventListener("input", () => {
+      state.match[name] = $(id).value;
+      forgetUndo();
+      changed();
+    });
+  $("match-unit").addEventListener("change", () => {
+    state.match.unit = checkedUnit($("match-unit").value, state.match.unit);
+    rememberUnits();
+    forgetUndo();
+    changed();
+  });
   $("match-run").addEventListener("click", runMatch);
 }

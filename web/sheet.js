@@ -1,45 +1,85 @@
-// The build sheet: one row per cylinder, its engine header and band, the
-// runs of every row, removing rows, clearing with an undo, and the CSV.
+// The build sheet: one row per cylinder under its own label, its engine
+// header, each row run as it is typed, rows added and removed, the fixes,
+// and the CSV. A row shows, prints and exports only the outcome of the
+// values, units and band it holds now.
 import { DIMENSIONS, VERDICTS, HEADER_FIELDS, SHEET_ROWS_MAX } from "./facts.js";
 import { $ } from "./dom.js";
-import { state, emptyRow, rowIsEmpty, bandOrNull, checkedUnit, writeAddress, rememberUnits } from "./state.js";
+import { state, emptyRow, rowIsEmpty, bandOrNull, checkedUnit, nextCylinderLabel, rememberUnits, changed } from "./state.js";
 import { commandLine } from "./args.js";
-import { valueAlone, partialReading, statusMeaning } from "./words.js";
+import { valueAlone, partialReading, statusMeaning, quoted } from "./words.js";
 import { calculate } from "./outcome.js";
 import { sheetCsv } from "./csv.js";
-import { showBandFields, bindBand, clearVerdict, showVerdict } from "./form.js";
+import { clearVerdict, showVerdict } from "./form.js";
+import { offerUndo, forgetUndo } from "./undo.js";
 import { showPrinted, refreshPrintCopies } from "./printcopy.js";
 import { pistfitTest } from "./testhook.js";
 
 const sheetBody = () => $("sheet").tBodies[0];
-const sheetUnits = () => ({ ...state.sheet.units });
+const rowElement = (row) => sheetBody().rows[state.sheet.rows.indexOf(row)] || null;
+
+// What a row's outcome was run from: its texts, the units and the band.
+const runKey = (row) => JSON.stringify([DIMENSIONS.map(({ name }) => row[name]), state.sheet.units, state.band]);
+
+// The row's outcome when it is the run of what the row holds now, else null.
+export const currentOutcome = (row) => row.outcome !== null && row.outcomeKey === runKey(row) ? row.outcome : null;
+
+// An edit of the sheet by the user: the undo is forgotten, the sheet is
+// what prints, and the change is kept.
+function edited() {
+  forgetUndo();
+  showPrinted("sheet");
+  changed();
+}
+
+// --- The rows. -----------------------------------------------------------------
+
+function labelRow(element, row) {
+  element.querySelector(".cylinder").setAttribute("aria-label", "Cylinder label");
+  for (const { name, title } of DIMENSIONS)
+    element.querySelector(`input[name="${name}"]`).setAttribute("aria-label", title + ", cylinder " + row.cylinder);
+  const remove = element.querySelector(".remove-cylinder");
+  remove.setAttribute("aria-label", "Remove cylinder " + row.cylinder);
+  remove.title = "Remove cylinder " + row.cylinder;
+}
+
+function rowElementOf(row) {
+  const element = $("sheet-row").content.firstElementChild.cloneNode(true);
+  const label = element.querySelector(".cylinder");
+  label.value = row.cylinder;
+  label.addEventListener("input", () => {
+    row.cylinder = label.value;
+    labelRow(element, row);
+    edited();
+  });
+  for (const { name } of DIMENSIONS) {
+    const input = element.querySelector(`input[name="${name}"]`);
+    input.value = row[name];
+    // A field emptied by a script fires only "change".
+    for (const type of ["input", "change"])
+      input.addEventListener(type, () => {
+        if (row[name] === input.value)
+          return;
+        row[name] = input.value;
+        edited();
+        computeRow(row);
+      });
+  }
+  element.querySelector(".remove-cylinder").addEventListener("click", () => removeRow(row));
+  labelRow(element, row);
+  return element;
+}
 
 // The sheet's rows in the table, drawn again from the state.
 function showSheetRows() {
-  const body = sheetBody();
-  body.replaceChildren();
-  state.sheet.rows.forEach((row, index) => {
-    const element = $("sheet-row").content.firstElementChild.cloneNode(true);
-    const number = String(index + 1);
-    element.querySelector(".number").textContent = number;
-    for (const { name, title } of DIMENSIONS) {
-      const input = element.querySelector(`input[name="${name}"]`);
-      input.value = row[name];
-      input.setAttribute("aria-label", title + ", cylinder " + number);
-      for (const type of ["input", "change"])
-        input.addEventListener(type, () => {
-          row[name] = input.value;
-        });
-    }
-    const remove = element.querySelector(".remove-cylinder");
-    remove.setAttribute("aria-label", "Remove cylinder " + number);
-    remove.title = "Remove cylinder " + number;
-    remove.addEventListener("click", () => removeRow(index));
-    body.append(element);
-    if (row.outcome)
-      showRowOutcome(element, row.outcome);
-  });
+  sheetBody().replaceChildren(...state.sheet.rows.map((row) => {
+    const element = rowElementOf(row);
+    const outcome = currentOutcome(row);
+    if (outcome !== null)
+      showRowOutcome(element, row, outcome);
+    return element;
+  }));
   showSheetLimit();
+  showFixAll();
   refreshPrintCopies();
 }
 
@@ -55,55 +95,46 @@ function addRow() {
     showSheetLimit();
     return;
   }
-  state.sheet.rows.push(emptyRow());
-  forgetClear();
+  state.sheet.rows.push(emptyRow(nextCylinderLabel(state.sheet.rows)));
   showSheetRows();
-  sheetBody().lastElementChild.querySelector("input").focus();
-  writeAddress();
+  sheetBody().lastElementChild.querySelector(`input[name="${DIMENSIONS[0].name}"]`).focus();
+  edited();
 }
 
-function removeRow(index) {
-  state.sheet.rows.splice(index, 1);
-  forgetClear();
-  showSheetRows();
+// An action that drops or replaces what was typed: the undo is offered
+// first, then the sheet is drawn and run again and the change kept.
+export function replaceTyped(undoWords, change) {
+  offerUndo(undoWords);
+  change();
+  showSheet();
+  showPrinted("sheet");
+  changed();
+  return computeSheet();
+}
+
+function removeRow(row) {
+  const index = state.sheet.rows.indexOf(row);
+  replaceTyped("Undo the removal of cylinder " + row.cylinder, () => {
+    state.sheet.rows.splice(index, 1);
+    if (state.sheet.rows.length === 0)
+      state.sheet.rows.push(emptyRow("1"));
+  });
   const rows = sheetBody().rows;
   const next = rows[Math.min(index, rows.length - 1)];
   (next ? next.querySelector(".remove-cylinder") : $("add-cylinder")).focus();
-  writeAddress();
 }
 
 // Clears the rows, the header and the band; the undo brings all back.
 function clearSheet() {
-  const sheet = state.sheet;
-  sheet.cleared = { rows: sheet.rows, header: { ...sheet.header }, band: { ...sheet.band } };
-  sheet.rows = [emptyRow()];
-  for (const { name } of HEADER_FIELDS)
-    sheet.header[name] = "";
-  sheet.band.min = "";
-  sheet.band.max = "";
-  showSheet();
-  $("sheet-undo").hidden = false;
+  replaceTyped("Undo the clear", () => {
+    state.sheet.rows = [emptyRow("1")];
+    for (const { name } of HEADER_FIELDS)
+      state.sheet.header[name] = "";
+    state.band.min = "";
+    state.band.max = "";
+  });
   $("sheet-limit").textContent = "The sheet was cleared.";
   $("sheet-undo").focus();
-  writeAddress();
-}
-
-function undoClear() {
-  const sheet = state.sheet;
-  if (sheet.cleared === null)
-    return;
-  sheet.rows = sheet.cleared.rows;
-  Object.assign(sheet.header, sheet.cleared.header);
-  Object.assign(sheet.band, sheet.cleared.band);
-  forgetClear();
-  showSheet();
-  $("sheet-compute").focus();
-  writeAddress();
-}
-
-export function forgetClear() {
-  state.sheet.cleared = null;
-  $("sheet-undo").hidden = true;
 }
 
 export function showSheet() {
@@ -111,8 +142,35 @@ export function showSheet() {
     $(id).value = state.sheet.header[name];
   for (const { name } of DIMENSIONS)
     $("sheet-" + name + "-unit").value = state.sheet.units[name];
-  showBandFields("sheet-band-", state.sheet.band);
   showSheetRows();
+}
+
+// --- The fixes. --------------------------------------------------------------------
+
+// Each value of the row that a plain edit of its text fixes, with the fix.
+function rowFixes(row) {
+  const outcome = currentOutcome(row);
+  return (outcome && outcome.inputs || []).map((input) => ({ input, reading: partialReading(input) }))
+    .filter(({ reading }) => reading !== null && reading.fix !== null)
+    .map(({ input, reading }) => ({ name: input.name, fix: reading.fix }));
+}
+
+function useFixes(undoWords, fixes) {
+  return replaceTyped(undoWords, () => {
+    for (const { row, name, fix } of fixes)
+      row[name] = fix;
+  });
+}
+
+function showFixAll() {
+  const fixes = state.sheet.rows.flatMap(rowFixes);
+  $("sheet-fix-all").hidden = fixes.length === 0;
+}
+
+function fixAll() {
+  const fixes = state.sheet.rows.flatMap((row) => rowFixes(row).map((fix) => ({ row, ...fix })));
+  if (fixes.length > 0)
+    useFixes(fixes.length === 1 ? "Undo the fix" : "Undo the " + fixes.length + " fixes", fixes);
 }
 
 // --- A row's outcome. -----------------------------------------------------------
@@ -123,19 +181,54 @@ function clearRowOutcome(element) {
     for (const part of element.querySelectorAll(selector))
       part.replaceChildren();
   clearVerdict(element.querySelector(".verdict"));
+  element.querySelector(".verdict").removeAttribute("title");
   element.classList.remove("unsure", "failed");
 }
 
-function showRowOutcome(element, outcome) {
+function showComputedValue(element, outcome) {
+  const { values, computed } = outcome;
+  if (values === null || computed === null)
+    return;
+  const cell = element.querySelector(`[data-dimension="${computed}"] .computed-value`);
+  const value = Object.assign(document.createElement("span"), {
+    className: "value", textContent: valueAlone(values[computed], state.sheet.units[computed]),
+  });
+  const mark = Object.assign(document.createElement("span"), { className: "computed-mark", textContent: "computed" });
+  cell.append(value, " ", mark);
+}
+
+// Beside each value read in part, what was read; and its fix, where a
+// plain edit of the text is one.
+function showReadings(element, row, outcome) {
+  for (const input of outcome.inputs || []) {
+    const reading = partialReading(input);
+    if (reading === null)
+      continue;
+    const note = element.querySelector(`[data-dimension="${input.name}"] .value-note`);
+    note.textContent = reading.taken === null ? "no number" : "read as " + reading.taken;
+    if (reading.fix === null)
+      continue;
+    const button = Object.assign(document.createElement("button"), {
+      type: "button", className: "fix secondary", textContent: "Use " + reading.fix,
+    });
+    button.setAttribute("aria-label", "Use " + reading.fix + " for the " + input.name + " of cylinder " + row.cylinder);
+    button.addEventListener("click", () => useFixes("Undo the fix of cylinder " + row.cylinder + "'s " +
+      input.name + " (back to " + quoted(input.text) + ")", [{ row, name: input.name, fix: reading.fix }]));
+    note.append(" ", button);
+  }
+}
+
+function showRowOutcome(element, row, outcome) {
   clearRowOutcome(element);
-  const { result, described, values, computed } = outcome;
+  const { result, described } = outcome;
   element.querySelector(".computed").textContent = [described.sentence, described.why].filter((t) => t).join(" ");
   element.querySelector(".row-warning").textContent = outcome.warning ? "⚠ " + outcome.warning : "";
-  showVerdict(element.querySelector(".verdict"), outcome);
-  if (outcome.verdict !== null)
-    element.querySelector(".verdict").textContent = VERDICTS[outcome.verdict].symbol + " " +
-      VERDICTS[outcome.verdict].word;
-  element.querySelector(".verdict").title = outcome.verdictText;
+  const verdict = element.querySelector(".verdict");
+  showVerdict(verdict, outcome);
+  if (outcome.verdict !== null) {
+    verdict.textContent = VERDICTS[outcome.verdict].symbol + " " + VERDICTS[outcome.verdict].word;
+    verdict.title = outcome.verdictText;
+  }
   element.querySelector(".command").textContent = commandLine(outcome.args || []);
   element.querySelector(".report").textContent = result.stdout;
   element.querySelector(".message").textContent = result.stderr;
@@ -143,44 +236,54 @@ function showRowOutcome(element, outcome) {
   element.querySelector(".status-meaning").textContent = statusMeaning(result.status);
   if (described.tone !== "answer")
     element.classList.add(described.tone);
-  if (values !== null && computed !== null) {
-    const cell = element.querySelector(`[data-dimension="${computed}"] .computed-value`);
-    const value = Object.assign(document.createElement("span"), {
-      className: "value", textContent: valueAlone(values[computed], state.sheet.units[computed]),
-    });
-    const mark = Object.assign(document.createElement("span"), { className: "computed-mark", textContent: "computed" });
-    cell.append(value, " ", mark);
-  }
-  for (const input of outcome.inputs || []) {
-    const reading = partialReading(input);
-    if (reading !== null)
-      element.querySelector(`[data-dimension="${input.name}"] .value-note`).textContent =
-        reading.taken === null ? "no number" : "read as " + reading.taken;
-  }
+  showComputedValue(element, outcome);
+  showReadings(element, row, outcome);
 }
 
-// A link's sheet runs at start without writing the address, which changes
-// only when the user changes something.
-export async function computeSheet({ fromLink = false } = {}) {
-  if (!fromLink) {
-    showPrinted("sheet");
-    forgetClear();
-    writeAddress();
-  }
-  const elements = [...sheetBody().rows];
-  state.sheet.rows.forEach((row, i) => {
-    row.outcome = null;
-    clearRowOutcome(elements[i]);
+// --- Runs. --------------------------------------------------------------------------
+
+const CSV_FILES = { point: "pistfit-sheet.csv", comma: "pistfit-sheet-semicolons.csv" };
+
+const runsUnderWay = new Set();
+
+// Runs the row as it stands; what it showed goes at once. A run whose row
+// has changed while it ran is dropped: the change started its own.
+function computeRow(row) {
+  row.outcome = null;
+  row.outcomeKey = null;
+  const element = rowElement(row);
+  if (element !== null)
+    clearRowOutcome(element);
+  showFixAll();
+  if (rowIsEmpty(row))
+    return Promise.resolve();
+  const key = runKey(row);
+  const units = { ...state.sheet.units };
+  const entries = DIMENSIONS.map(({ name }) => ({ name, text: row[name], unit: units[name] }));
+  const running = calculate(entries, units, { ...state.band }).then((outcome) => {
+    runsUnderWay.delete(running);
+    if (runKey(row) !== key || !state.sheet.rows.includes(row))
+      return;
+    row.outcome = outcome;
+    row.outcomeKey = key;
+    const shown = rowElement(row);
+    if (shown !== null)
+      showRowOutcome(shown, row, outcome);
+    showFixAll();
   });
-  const units = sheetUnits();
-  for (const [i, row] of state.sheet.rows.entries()) {
-    if (rowIsEmpty(row))
-      continue;
-    const entries = DIMENSIONS.map(({ name }) => ({ name, text: row[name], unit: units[name] }));
-    row.outcome = await calculate(entries, units, state.sheet.band);
-    showRowOutcome(elements[i], row.outcome);
-  }
+  runsUnderWay.add(running);
+  return running;
+}
+
+export async function computeSheet() {
+  await Promise.all(state.sheet.rows.map(computeRow));
   pistfitTest.sheetDoneAt = performance.now();
+}
+
+// Resolves once no run of the sheet is under way.
+async function sheetSettled() {
+  while (runsUnderWay.size > 0)
+    await Promise.all([...runsUnderWay]);
 }
 
 // --- The CSV. ------------------------------------------------------------------------
@@ -188,15 +291,14 @@ export async function computeSheet({ fromLink = false } = {}) {
 // The sheet as csv.js takes it.
 function sheetRecord() {
   const sheet = state.sheet;
-  const units = sheetUnits();
   return {
     header: { ...sheet.header },
-    band: bandOrNull(sheet.band),
-    rows: sheet.rows.map((row, i) => {
-      const outcome = row.outcome || null;
+    band: bandOrNull(state.band),
+    rows: sheet.rows.map((row) => {
+      const outcome = currentOutcome(row);
       return {
-        cylinder: i + 1,
-        typed: Object.fromEntries(DIMENSIONS.map(({ name }) => [name, { text: row[name], unit: units[name] }])),
+        cylinder: row.cylinder,
+        typed: Object.fromEntries(DIMENSIONS.map(({ name }) => [name, { text: row[name], unit: sheet.units[name] }])),
         computed: outcome ? outcome.computed : null,
         values: outcome ? outcome.values : null,
         verdict: outcome ? outcome.verdict : null,
@@ -209,9 +311,8 @@ function sheetRecord() {
   };
 }
 
-const CSV_FILES = { point: "pistfit-sheet.csv", comma: "pistfit-sheet-semicolons.csv" };
-
-function downloadCsv(style) {
+async function downloadCsv(style) {
+  await sheetSettled();
   const blob = new Blob([sheetCsv(sheetRecord(), style)], { type: "text/csv;charset=utf-8" });
   const url = URL.createObjectURL(blob);
   const link = Object.assign(document.createElement("a"), { href: url, download: CSV_FILES[style] });
@@ -224,26 +325,27 @@ function downloadCsv(style) {
 export function bindSheet() {
   $("sheet-form").addEventListener("submit", (event) => {
     event.preventDefault();
+    showPrinted("sheet");
     computeSheet();
   });
   $("add-cylinder").addEventListener("click", addRow);
   $("sheet-clear").addEventListener("click", clearSheet);
-  $("sheet-undo").addEventListener("click", undoClear);
+  $("sheet-fix-all").addEventListener("click", fixAll);
   $("sheet-csv").addEventListener("click", () => downloadCsv("point"));
   $("sheet-csv-comma").addEventListener("click", () => downloadCsv("comma"));
-  sheetBody().addEventListener("change", writeAddress);
   for (const { name } of DIMENSIONS)
     $("sheet-" + name + "-unit").addEventListener("change", () => {
       state.sheet.units[name] = checkedUnit($("sheet-" + name + "-unit").value, state.sheet.units[name]);
       rememberUnits();
-      writeAddress();
+      edited();
+      computeSheet();
     });
-  for (const { name, id } of HEADER_FIELDS) {
+  for (const { name, id } of HEADER_FIELDS)
     for (const type of ["input", "change"])
       $(id).addEventListener(type, () => {
+        if (state.sheet.header[name] === $(id).value)
+          return;
         state.sheet.header[name] = $(id).value;
+        edited();
       });
-    $(id).addEventListener("change", writeAddress);
-  }
-  bindBand("sheet-band-", state.sheet.band);
 }

@@ -1,32 +1,48 @@
-// The page's one state: what is typed into the form and the sheet, the
-// units and bands chosen, the engine's header, and each run's outcome.
-// The address and localStorage are written from it and read into it; what
-// they hold is checked against the page's own tables before it is used.
+// The page's one state: what is typed into the form, the band, the sheet
+// and the match, the units chosen, and each run's outcome. An engine's
+// record is the typed part alone; storage, links and the undo keep records,
+// and a record from outside is checked against the page's own tables
+// before any of it is used.
 import { DIMENSIONS, UNITS, DEFAULT_UNIT, BAND_UNIT_DEFAULT, HEADER_FIELDS, SHEET_ROWS_MAX, hasOwn } from "./facts.js";
-import { quoted } from "./words.js";
 
 const UNITS_KEY = "pistfit-units";
+// A typed text longer than this is no value of an engine's; a record from
+// outside is cut there, so that no damaged record fills the page.
+const TEXT_MAX = 1000;
 
-export const emptyRow = () => Object.fromEntries(DIMENSIONS.map(({ name }) => [name, ""]));
+// The label a new row gets: the smallest whole number no row is called.
+export function nextCylinderLabel(rows) {
+  const labels = new Set(rows.map((row) => row.cylinder));
+  let number = 1;
+  while (labels.has(String(number)))
+    number++;
+  return String(number);
+}
+
+// A row of the sheet: its label and texts; its outcome once it has run,
+// with the key of what it was run from.
+export const emptyRow = (cylinder) => ({
+  cylinder, ...Object.fromEntries(DIMENSIONS.map(({ name }) => [name, ""])), outcome: null, outcomeKey: null,
+});
 const emptyBand = () => ({ min: "", max: "", unit: BAND_UNIT_DEFAULT });
 
 export const state = {
   form: {
     fields: Object.fromEntries(DIMENSIONS.map(({ name }) => [name, { text: "", unit: DEFAULT_UNIT }])),
-    band: emptyBand(),
-    // The last run's vector and outcome.
+    // The vector of the form's last run and its outcome.
     args: null,
     outcome: null,
   },
+  // The engine's one band, for the form, the sheet and the match.
+  band: emptyBand(),
   sheet: {
     units: Object.fromEntries(DIMENSIONS.map(({ name }) => [name, DEFAULT_UNIT])),
-    band: emptyBand(),
     header: Object.fromEntries(HEADER_FIELDS.map(({ name }) => [name, ""])),
-    // Each row: the texts typed, and `outcome` once it has run.
     rows: [],
-    // The rows a clear took away, until the clear is undone or forgotten.
-    cleared: null,
   },
+  match: { bores: "", pistons: "", unit: DEFAULT_UNIT },
+  // The id under which the engine on the page is kept in the browser.
+  engineId: null,
   // Which of the two printing shows: "form" or "sheet".
   lastComputed: "form",
 };
@@ -36,106 +52,91 @@ export const state = {
 export const checkedUnit = (name, fallback) => hasOwn(UNITS, name) ? name : fallback;
 
 // A band is kept when any of its bounds is typed.
-const bandGiven = (band) => band.min !== "" || band.max !== "";
+export const bandGiven = (band) => band.min !== "" || band.max !== "";
 export const bandOrNull = (band) => bandGiven(band) ? { min: band.min, max: band.max, unit: band.unit } : null;
 
 export const rowIsEmpty = (row) => DIMENSIONS.every(({ name }) => row[name] === "");
 
-// --- The address. --------------------------------------------------------------
+// --- Changes. --------------------------------------------------------------------
 
-// The query string of the state: the form's last vector and its units and
-// band, then the sheet's units, rows, band and header.
-function addressQuery() {
-  const params = new URLSearchParams();
-  const form = state.form;
-  if (form.args !== null) {
-    for (const arg of form.args)
-      params.append("arg", arg);
-    params.append("form-units", DIMENSIONS.map(({ name }) => form.fields[name].unit).join(","));
+// Whatever keeps the state (storage, the address) listens here; every
+// change the user makes is told at once.
+const changeListeners = [];
+export const onChange = (listener) => changeListeners.push(listener);
+export function changed() {
+  for (const listener of changeListeners)
+    listener();
+}
+
+// --- Records. ----------------------------------------------------------------------
+
+// The typed state as plain data: what storage, links and the undo keep.
+export function typedRecord() {
+  const { form, band, sheet, match } = state;
+  return {
+    form: Object.fromEntries(DIMENSIONS.map(({ name }) => [name, { ...form.fields[name] }])),
+    band: { ...band },
+    sheet: {
+      units: { ...sheet.units },
+      header: { ...sheet.header },
+      rows: sheet.rows.map((row) => ({
+        cylinder: row.cylinder, ...Object.fromEntries(DIMENSIONS.map(({ name }) => [name, row[name]])),
+      })),
+    },
+    match: { ...match },
+  };
+}
+
+const isObject = (value) => value !== null && typeof value === "object" && !Array.isArray(value);
+const checkedText = (value) => typeof value === "string" ? value.slice(0, TEXT_MAX) : "";
+const field = (object, key) => isObject(object) && hasOwn(object, key) ? object[key] : undefined;
+
+// The state made from a record, each part checked; what a record lacks is
+// empty. Outcomes are gone: the caller runs what the record holds.
+export function loadRecord(record) {
+  const { form, band, sheet, match } = state;
+  for (const { name } of DIMENSIONS) {
+    const typed = field(field(record, "form"), name);
+    form.fields[name].text = checkedText(field(typed, "text"));
+    form.fields[name].unit = checkedUnit(field(typed, "unit"), form.fields[name].unit);
   }
-  appendBand(params, "band-", form.band);
-  const sheet = state.sheet;
-  const rows = sheet.rows.filter((row) => !rowIsEmpty(row));
-  const headerGiven = HEADER_FIELDS.some(({ name }) => sheet.header[name] !== "");
-  if (rows.length > 0 || headerGiven || bandGiven(sheet.band)) {
-    params.append("units", DIMENSIONS.map(({ name }) => sheet.units[name]).join(","));
-    for (const row of sheet.rows)
-      for (const { name } of DIMENSIONS)
-        params.append(name, row[name]);
-    appendBand(params, "sheet-band-", sheet.band);
-    for (const { name, key } of HEADER_FIELDS)
-      if (sheet.header[name] !== "")
-        params.append(key, sheet.header[name]);
+  form.args = null;
+  form.outcome = null;
+  const bandRecord = field(record, "band");
+  band.min = checkedText(field(bandRecord, "min"));
+  band.max = checkedText(field(bandRecord, "max"));
+  band.unit = checkedUnit(field(bandRecord, "unit"), band.unit);
+  const sheetRecord = field(record, "sheet");
+  for (const { name } of DIMENSIONS)
+    sheet.units[name] = checkedUnit(field(field(sheetRecord, "units"), name), sheet.units[name]);
+  for (const { name } of HEADER_FIELDS)
+    sheet.header[name] = checkedText(field(field(sheetRecord, "header"), name));
+  const rows = field(sheetRecord, "rows");
+  sheet.rows = [];
+  for (const row of Array.isArray(rows) ? rows.slice(0, SHEET_ROWS_MAX) : []) {
+    const loaded = emptyRow(checkedText(field(row, "cylinder")) || nextCylinderLabel(sheet.rows));
+    for (const { name } of DIMENSIONS)
+      loaded[name] = checkedText(field(row, name));
+    sheet.rows.push(loaded);
   }
-  return params.toString();
+  if (sheet.rows.length === 0)
+    sheet.rows.push(emptyRow("1"));
+  const matchRecord = field(record, "match");
+  match.bores = checkedText(field(matchRecord, "bores"));
+  match.pistons = checkedText(field(matchRecord, "pistons"));
+  match.unit = checkedUnit(field(matchRecord, "unit"), match.unit);
 }
 
-function appendBand(params, prefix, band) {
-  if (!bandGiven(band))
-    return;
-  params.append(prefix + "min", band.min);
-  params.append(prefix + "max", band.max);
-  params.append(prefix + "unit", band.unit);
+// Whether a record holds anything typed: a new engine's does not.
+export function recordIsEmpty(record) {
+  const form = Object.values(record.form).every(({ text }) => text === "");
+  const rows = record.sheet.rows.every((row) => rowIsEmpty(row) && /^\d+$/.test(row.cylinder));
+  const header = Object.values(record.sheet.header).every((text) => text === "");
+  return form && rows && header && !bandGiven(record.band) && record.match.bores === "" &&
+    record.match.pistons === "";
 }
 
-export function writeAddress() {
-  const query = addressQuery();
-  history.replaceState(null, "", window.location.pathname + (query ? "?" + query : ""));
-}
-
-function readBand(params, prefix, band, problems) {
-  band.min = params.get(prefix + "min") || "";
-  band.max = params.get(prefix + "max") || "";
-  const unit = params.get(prefix + "unit");
-  if (unit !== null) {
-    band.unit = checkedUnit(unit, band.unit);
-    if (band.unit !== unit)
-      problems.push(unknownUnitWords(unit, band.unit));
-  }
-}
-
-const unknownUnitWords = (unit, used) => "The link's unit " + quoted(unit) + " is not one the page knows (" +
-  Object.values(UNITS).map(({ label }) => label).join(", ") + "); " + UNITS[used].many + " are used instead.";
-
-// Reads the address into the state; returns the words for what it refused,
-// the vector of an arg link (or null) and the units its values were typed
-// in, in the order of the dimensions.
-export function readAddress(search) {
-  const params = new URLSearchParams(search);
-  const problems = [];
-  readBand(params, "band-", state.form.band, problems);
-
-  const sheet = state.sheet;
-  const units = params.has("units") ? params.get("units").split(",") : [];
-  DIMENSIONS.forEach(({ name }, i) => {
-    if (i < units.length) {
-      sheet.units[name] = checkedUnit(units[i], sheet.units[name]);
-      if (sheet.units[name] !== units[i])
-        problems.push(unknownUnitWords(units[i], sheet.units[name]));
-    }
-  });
-  const columns = DIMENSIONS.map(({ name }) => params.getAll(name));
-  const count = Math.max(...columns.map((column) => column.length));
-  for (let i = 0; i < Math.min(count, SHEET_ROWS_MAX); i++) {
-    const row = emptyRow();
-    DIMENSIONS.forEach(({ name }, j) => {
-      row[name] = columns[j][i] || "";
-    });
-    sheet.rows.push(row);
-  }
-  if (count > SHEET_ROWS_MAX)
-    problems.push("The link holds " + count + " cylinders; a sheet takes " + SHEET_ROWS_MAX +
-      ", so cylinders " + (SHEET_ROWS_MAX + 1) + " to " + count + " were left out.");
-  readBand(params, "sheet-band-", sheet.band, problems);
-  for (const { name, key } of HEADER_FIELDS)
-    sheet.header[name] = params.get(key) || "";
-
-  const args = params.getAll("arg");
-  const typedUnits = params.has("form-units") ? params.get("form-units").split(",") : [];
-  return { problems, args: args.length > 0 ? args : null, typedUnits };
-}
-
-// --- Units remembered between visits. ------------------------------------------
+// --- Units remembered between visits: a new engine starts with the last ones. ----------
 
 export function rememberUnits() {
   const units = {};
@@ -143,8 +144,8 @@ export function rememberUnits() {
     units[name] = state.form.fields[name].unit;
     units["sheet-" + name] = state.sheet.units[name];
   }
-  units.band = state.form.band.unit;
-  units["sheet-band"] = state.sheet.band.unit;
+  units.band = state.band.unit;
+  units.match = state.match.unit;
   try {
     localStorage.setItem(UNITS_KEY, JSON.stringify(units));
   } catch (e) {
@@ -159,13 +160,13 @@ export function restoreUnits() {
   } catch (e) {
     units = null;
   }
-  if (units === null || typeof units !== "object" || Array.isArray(units))
+  if (!isObject(units))
     return;
-  const stored = (key, fallback) => hasOwn(units, key) ? checkedUnit(units[key], fallback) : fallback;
+  const stored = (key, fallback) => checkedUnit(field(units, key), fallback);
   for (const { name } of DIMENSIONS) {
     state.form.fields[name].unit = stored(name, state.form.fields[name].unit);
     state.sheet.units[name] = stored("sheet-" + name, state.sheet.units[name]);
   }
-  state.form.band.unit = stored("band", state.form.band.unit);
-  state.sheet.band.unit = stored("sheet-band", state.sheet.band.unit);
+  state.band.unit = stored("band", state.band.unit);
+  state.match.unit = stored("match", state.match.unit);
 }

@@ -1,0 +1,162 @@
+// The engines kept in the browser: each engine's record with its id and
+// the time it was last saved, under one key. Every save reads the key
+// afresh, so that two pages of the site never write over each other's
+// engines; an entry this page cannot read is written back as it was. What
+// cannot be kept is said in words, and the page keeps what it shows.
+const ENGINES_KEY = "pistfit-engines";
+// Where stored data that cannot be read is set aside, never overwritten.
+const DAMAGED_KEY = "pistfit-engines-damaged";
+// The engine last opened or changed, for a visit without a link.
+const LAST_KEY = "pistfit-last-engine";
+// In the tab's own storage: its engine and the address it last wrote, so
+// that a reload opens the engine rather than a copy of its link.
+const TAB_KEY = "pistfit-tab-engine";
+
+export const STORAGE_WORDS = {
+  blocked: "This browser does not let the page keep engines (its storage is off or blocked): " +
+    "this engine is only in this page and its address. Copy the link to keep it.",
+  full: "The browser's storage for this page is full, so the last change was not saved; it is still " +
+    "on the page. Delete an engine you no longer need, or copy the link to keep this one.",
+  damaged: "The engines saved in this browser could not be read: the stored data is damaged. It is kept " +
+    "aside as it was, and engines are saved anew from now on.",
+  damagedKept: "The engines saved in this browser could not be read: the stored data is damaged, and " +
+    "there is no room to keep it aside, so nothing is saved over it. This engine is only in this " +
+    "page and its address.",
+};
+
+const isObject = (value) => value !== null && typeof value === "object" && !Array.isArray(value);
+const readable = (entry) => isObject(entry) && typeof entry.id === "string" &&
+  typeof entry.savedAt === "string" && isObject(entry.record);
+
+function storage() {
+  try {
+    return window.localStorage;
+  } catch (e) {
+    return null;
+  }
+}
+
+// The stored entries, or the reason there are none to write to:
+// {entries, problem} with problem "", "blocked", "damaged" or
+// "damagedKept" (the damaged data could not be set aside).
+function readStore() {
+  const local = storage();
+  let text;
+  try {
+    text = local.getItem(ENGINES_KEY);
+  } catch (e) {
+    return { entries: [], problem: "blocked" };
+  }
+  if (text === null)
+    return { entries: [], problem: "" };
+  let stored = null;
+  try {
+    stored = JSON.parse(text);
+  } catch (e) {
+    stored = null;
+  }
+  if (isObject(stored) && Array.isArray(stored.engines))
+    return { entries: stored.engines, problem: "" };
+  try {
+    if (local.getItem(DAMAGED_KEY) === null)
+      local.setItem(DAMAGED_KEY, text);
+    local.removeItem(ENGINES_KEY);
+  } catch (e) {
+    return { entries: [], problem: "damagedKept" };
+  }
+  return { entries: [], problem: "damaged" };
+}
+
+// The problem's words, or "" when the entries were written.
+function writeStore(entries) {
+  try {
+    storage().setItem(ENGINES_KEY, JSON.stringify({ engines: entries }));
+    return "";
+  } catch (e) {
+    return e && e.name === "QuotaExceededError" ? STORAGE_WORDS.full : STORAGE_WORDS.blocked;
+  }
+}
+
+// The engines that can be read, the last saved first; how many stored
+// entries cannot be read; and the words for what is wrong with the storage.
+export function savedEngines() {
+  const { entries, problem } = readStore();
+  const engines = entries.filter(readable).sort((a, b) => (a.savedAt < b.savedAt) - (a.savedAt > b.savedAt));
+  return { engines, unreadable: entries.length - engines.length, problem: problem ? STORAGE_WORDS[problem] : "" };
+}
+
+export const savedEngine = (id) => savedEngines().engines.find((entry) => entry.id === id) || null;
+
+// Saves the engine's record under its id; "" or the words for why not.
+export function saveEngine(id, record) {
+  const { entries, problem } = readStore();
+  if (problem === "blocked" || problem === "damagedKept")
+    return STORAGE_WORDS[problem];
+  const entry = { id, savedAt: new Date().toISOString(), record };
+  const at = entries.findIndex((stored) => readable(stored) && stored.id === id);
+  if (at >= 0)
+    entries[at] = entry;
+  else
+    entries.push(entry);
+  const written = writeStore(entries);
+  if (written === "")
+    rememberLast(id);
+  return written || (problem ? STORAGE_WORDS[problem] : "");
+}
+
+// Takes the engine out of storage; {entry, problem}: the entry, to put
+// back, and the words for why it could not be taken out.
+export function deleteEngine(id) {
+  const { entries, problem } = readStore();
+  const at = entries.findIndex((stored) => readable(stored) && stored.id === id);
+  if (problem || at < 0)
+    return { entry: null, problem: problem ? STORAGE_WORDS[problem] : "" };
+  const [entry] = entries.splice(at, 1);
+  const written = writeStore(entries);
+  return { entry: written ? null : entry, problem: written };
+}
+
+// Puts a deleted engine back as it was saved.
+export function putBack(entry) {
+  const { entries, problem } = readStore();
+  if (problem === "blocked" || problem === "damagedKept")
+    return STORAGE_WORDS[problem];
+  if (!entries.some((stored) => readable(stored) && stored.id === entry.id))
+    entries.push(entry);
+  return writeStore(entries);
+}
+
+export const newEngineId = () => Date.now().toString(36) + "-" + Math.random().toString(36).slice(2, 10);
+
+function rememberLast(id) {
+  try {
+    storage().setItem(LAST_KEY, id);
+  } catch (e) {
+    // The next visit then opens the last saved engine.
+  }
+}
+
+export function lastEngineId() {
+  try {
+    return storage().getItem(LAST_KEY);
+  } catch (e) {
+    return null;
+  }
+}
+
+export function rememberTab(id, query) {
+  try {
+    window.sessionStorage.setItem(TAB_KEY, JSON.stringify({ id, query }));
+  } catch (e) {
+    // A reload then opens the link as an engine of its own.
+  }
+}
+
+export function tabEngine() {
+  try {
+    const tab = JSON.parse(window.sessionStorage.getItem(TAB_KEY));
+    return isObject(tab) && typeof tab.id === "string" && typeof tab.query === "string" ? tab : null;
+  } catch (e) {
+    return null;
+  }
+}

@@ -1,0 +1,185 @@
+// The engines kept in the browser, as the page shows them: every change
+// saved at once, #engines to open, duplicate and delete them (with an
+// undo), a new engine, and the open engine's link copied.
+import { $ } from "./dom.js";
+import { state, typedRecord, recordIsEmpty, onChange } from "./state.js";
+import { addressOf, writeAddress, writeAddressSoon } from "./address.js";
+import { savedEngines, saveEngine, deleteEngine, putBack, newEngineId, rememberTab } from "./engines.js";
+import { quoted } from "./words.js";
+import { forgetUndo } from "./undo.js";
+import { openRecord } from "./whole.js";
+
+// A new engine is saved once something is typed into it.
+let openEngineSaved = false;
+let deleted = null;
+
+const engineName = (record) => record.sheet.header.engine || "Engine without a name";
+
+function showStorageNote(words) {
+  $("storage-note").textContent = words;
+}
+
+// Keeps the open engine in storage.
+export function saveOpenEngine() {
+  const record = typedRecord();
+  if (openEngineSaved || !recordIsEmpty(record)) {
+    const problem = saveEngine(state.engineId, record);
+    showStorageNote(problem);
+    openEngineSaved = problem === "" || openEngineSaved;
+  }
+  showEngines();
+}
+
+// Every change is kept in storage at once, and in the address soon.
+function keepChange() {
+  saveOpenEngine();
+  writeAddressSoon((query) => rememberTab(state.engineId, query));
+}
+
+// The open engine's id: saved already, or to be saved at its first change.
+export function takeEngine(id, saved) {
+  state.engineId = id;
+  openEngineSaved = saved;
+  rememberTab(id, window.location.search.slice(1));
+}
+
+function engineItem(entry) {
+  const { record } = entry;
+  const open = entry.id === state.engineId;
+  const item = document.createElement("li");
+  item.dataset.engine = entry.id;
+  if (open)
+    item.setAttribute("aria-current", "true");
+  const date = record.sheet.header.date;
+  const saved = new Date(entry.savedAt);
+  const title = Object.assign(document.createElement("span"), { className: "engine-title", textContent: engineName(record) });
+  const when = Object.assign(document.createElement("span"), {
+    className: "engine-when",
+    textContent: (date ? date + ", " : "") + "saved " + saved.toLocaleString() + (open ? " (open)" : ""),
+  });
+  const button = (text, className, action) => {
+    const element = Object.assign(document.createElement("button"), { type: "button", className: className + " secondary", textContent: text });
+    element.setAttribute("aria-label", text + " " + quoted(engineName(record)));
+    element.addEventListener("click", action);
+    return element;
+  };
+  const buttons = Object.assign(document.createElement("span"), { className: "engine-buttons" });
+  if (!open)
+    buttons.append(button("Open", "engine-open", () => openEngine(entry)));
+  buttons.append(button("Duplicate", "engine-duplicate", () => duplicateEngine(entry)),
+    button("Delete", "engine-delete", () => removeEngine(entry)));
+  item.append(title, " ", when, " ", buttons);
+  return item;
+}
+
+export function showEngines() {
+  const { engines, unreadable, problem } = savedEngines();
+  $("engines").replaceChildren(...engines.map(engineItem));
+  $("engines-count").textContent = engines.length === 0 ? "none yet" : String(engines.length);
+  const notes = [];
+  if (problem)
+    notes.push(problem);
+  if (unreadable > 0)
+    notes.push((unreadable === 1 ? "One saved engine" : unreadable + " saved engines") +
+      " could not be read; " + (unreadable === 1 ? "it is" : "they are") + " kept as stored.");
+  if (notes.length > 0)
+    showStorageNote(notes.join(" "));
+}
+
+function showOpened(record) {
+  forgetUndo();
+  writeAddress();
+  rememberTab(state.engineId, window.location.search.slice(1));
+  showEngines();
+  return openRecord(record);
+}
+
+function openEngine(entry) {
+  state.engineId = entry.id;
+  openEngineSaved = true;
+  return showOpened(entry.record).then(() => writeAddress());
+}
+
+function newEngine() {
+  state.engineId = newEngineId();
+  openEngineSaved = false;
+  const record = typedRecord();
+  const empty = {
+    form: Object.fromEntries(Object.entries(record.form).map(([name, { unit }]) => [name, { text: "", unit }])),
+    band: { min: "", max: "", unit: record.band.unit },
+    sheet: { units: record.sheet.units, header: {}, rows: [] },
+    match: { bores: "", pistons: "", unit: record.match.unit },
+  };
+  return showOpened(empty).then(() => writeAddress());
+}
+
+function duplicateEngine(entry) {
+  const record = structuredClone(entry.record);
+  record.sheet.header.engine = engineName(entry.record) + " (copy)";
+  state.engineId = newEngineId();
+  openEngineSaved = false;
+  return showOpened(record).then(() => {
+    writeAddress();
+    saveOpenEngine();
+  });
+}
+
+function removeEngine(entry) {
+  const { entry: removed, problem } = deleteEngine(entry.id);
+  if (removed === null) {
+    showStorageNote(problem);
+    return;
+  }
+  const wasOpen = entry.id === state.engineId;
+  deleted = { entry: removed, wasOpen };
+  $("engine-undo").textContent = "Undo the delete of " + quoted(engineName(removed.record));
+  $("engine-undo").hidden = false;
+  if (wasOpen) {
+    const [next] = savedEngines().engines;
+    (next ? openEngine(next) : newEngine());
+  } else {
+    showEngines();
+  }
+  $("engine-undo").focus();
+}
+
+function undoDelete() {
+  if (deleted === null)
+    return;
+  const { entry, wasOpen } = deleted;
+  deleted = null;
+  $("engine-undo").hidden = true;
+  const problem = putBack(entry);
+  showStorageNote(problem);
+  if (wasOpen && problem === "")
+    openEngine(entry);
+  else
+    showEngines();
+}
+
+async function copyLink() {
+  writeAddress();
+  const address = addressOf();
+  rememberTab(state.engineId, window.location.search.slice(1));
+  try {
+    await navigator.clipboard.writeText(address);
+    $("copy-link-note").textContent = "The link to this engine is copied: paste it into a message or a bookmark.";
+    $("copy-link-address").hidden = true;
+  } catch (e) {
+    // Without the clipboard (a page opened from disk, say), the link is
+    // shown, selected, to copy by hand.
+    $("copy-link-note").textContent = "The browser did not let the page copy; the link is below, selected, to copy.";
+    $("copy-link-address").value = address;
+    $("copy-link-address").hidden = false;
+    $("copy-link-address").select();
+  }
+}
+
+export function bindEngines() {
+  onChange(keepChange);
+  $("engine-new").addEventListener("click", newEngine);
+  $("engine-undo").addEventListener("click", undoDelete);
+  $("copy-link").addEventListener("click", copyLink);
+  // Another page of the site saved or deleted an engine.
+  window.addEventListener("storage", () => showEngines());
+}
