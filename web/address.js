@@ -45,21 +45,33 @@ export const addressOf = () => {
   return window.location.origin + window.location.pathname + (query ? "?" + query : "");
 };
 
-// The address bar shows the state; it changes at most a few times a
-// second while the user types, since browsers ignore a page that changes
-// it too often.
-const WRITE_DELAY_MS = 250;
+// The address bar shows the state. While the user types it changes at
+// most a few times a second, since browsers ignore a page that changes it
+// too often; the last change is always written.
+const TYPING_WRITE_MS = 250;
 let writeTimer = null;
+let writtenAt = -Infinity;
+
+// Writes the address now; returns its query.
 export function writeAddress() {
   clearTimeout(writeTimer);
   writeTimer = null;
+  writtenAt = performance.now();
   const query = addressQuery();
   history.replaceState(null, "", window.location.pathname + (query ? "?" + query : ""));
   return query;
 }
+
+// Writes the address now or, when it was written a moment ago, at the end
+// of that moment; `written` gets the query.
 export function writeAddressSoon(written) {
-  if (writeTimer === null)
-    writeTimer = setTimeout(() => written(writeAddress()), WRITE_DELAY_MS);
+  if (writeTimer !== null)
+    return;
+  const wait = writtenAt + TYPING_WRITE_MS - performance.now();
+  if (wait <= 0)
+    written(writeAddress());
+  else
+    writeTimer = setTimeout(() => written(writeAddress()), wait);
 }
 
 const unknownUnitWords = (unit, used) => "The link's unit " + quoted(unit) + " is not one the page knows (" +

@@ -26,7 +26,7 @@ export function showBands() {
 }
 
 // Every edit of either set goes into the band, shows in the other set,
-// and is told to `bandChanged`.
+// and is told to `bandChanged` ({typing} as state.js's changed takes it).
 export function bindBands(bandChanged) {
   for (const prefix of BAND_FIELDS) {
     for (const bound of ["min", "max"])
@@ -36,13 +36,13 @@ export function bindBands(bandChanged) {
             return;
           state.band[bound] = $(prefix + bound).value;
           showBands();
-          bandChanged();
+          bandChanged({ typing: type === "input" });
         });
     $(prefix + "unit").addEventListener("change", () => {
       state.band.unit = checkedUnit($(prefix + "unit").value, state.band.unit);
       rememberUnits();
       showBands();
-      bandChanged();
+      bandChanged({});
     });
   }
 }

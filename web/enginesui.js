@@ -30,10 +30,15 @@ export function saveOpenEngine() {
   showEngines();
 }
 
-// Every change is kept in storage at once, and in the address soon.
-function keepChange() {
+// Every change is kept in storage at once, and in the address at once
+// but while the user types.
+function keepChange({ typing = false }) {
   saveOpenEngine();
-  writeAddressSoon((query) => rememberTab(state.engineId, query));
+  const written = (query) => rememberTab(state.engineId, query);
+  if (typing)
+    writeAddressSoon(written);
+  else
+    written(writeAddress());
 }
 
 // The open engine's id: saved already, or to be saved at its first change.

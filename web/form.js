@@ -158,7 +158,7 @@ export async function showRun(args, inputs, { intoView = true } = {}) {
 }
 
 // Runs the form as it stands.
-export async function computeForm({ intoView = false } = {}) {
+export async function computeForm({ intoView = false, typing = false } = {}) {
   const ticket = ++formTicket;
   clearResult();
   let inputs;
@@ -174,16 +174,16 @@ export async function computeForm({ intoView = false } = {}) {
   showNotes(inputs);
   const args = argumentsFor(inputs);
   state.form.args = args;
-  changed();
+  changed({ typing });
   await showRun(args, inputs, { intoView });
 }
 
 // Once the form has run, it runs again at every edit, so that its result
 // is always the run of what it shows.
-export function formEdited() {
-  changed();
+export function formEdited(how = {}) {
+  changed(how);
   if (state.form.args !== null)
-    computeForm();
+    computeForm(how);
   else
     refreshNotes();
 }
@@ -245,7 +245,7 @@ export function bindForm() {
         if (state.form.fields[name].text === $(name).value)
           return;
         state.form.fields[name].text = $(name).value;
-        formEdited();
+        formEdited({ typing: type === "input" });
       });
     $(name + "-unit").addEventListener("change", () => {
       state.form.fields[name].unit = checkedUnit($(name + "-unit").value, state.form.fields[name].unit);

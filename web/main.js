@@ -4,7 +4,7 @@
 import "./update.js";
 import { DIMENSIONS, UNITS } from "./facts.js";
 import { $ } from "./dom.js";
-import { state, loadRecord, typedRecord, checkedUnit, restoreUnits } from "./state.js";
+import { state, loadRecord, typedRecord, checkedUnit, restoreUnits, changed } from "./state.js";
 import { addressHolds, recordOfAddress } from "./address.js";
 import { savedEngines, savedEngine, lastEngineId, tabEngine, newEngineId } from "./engines.js";
 import { readInputs, argumentsFor, entriesOfArguments, typedText } from "./args.js";
@@ -99,8 +99,8 @@ function openFresh() {
 function start() {
   restoreUnits();
   bindForm();
-  bindBands(() => {
-    formEdited();
+  bindBands((how) => {
+    formEdited(how);
     computeSheet();
   });
   bindSheet();
@@ -108,6 +108,8 @@ function start() {
   bindUndo();
   bindEngines();
   bindPrintCopies();
+  // A field left, or a choice made: kept at once, the address included.
+  document.addEventListener("change", () => changed());
   // The module loads while the user types.
   host.loadModule().catch(() => {});
   const search = window.location.search;

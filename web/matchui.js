@@ -156,7 +156,7 @@ export function bindMatch() {
     $(id).addEventListener("input", () => {
       state.match[name] = $(id).value;
       forgetUndo();
-      changed();
+      changed({ typing: true });
     });
   $("match-unit").addEventListener("change", () => {
     state.match.unit = checkedUnit($("match-unit").value, state.match.unit);

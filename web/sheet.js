@@ -25,10 +25,10 @@ export const currentOutcome = (row) => row.outcome !== null && row.outcomeKey ==
 
 // An edit of the sheet by the user: the undo is forgotten, the sheet is
 // what prints, and the change is kept.
-function edited() {
+function edited(how) {
   forgetUndo();
   showPrinted("sheet");
-  changed();
+  changed(how);
 }
 
 // --- The rows. -----------------------------------------------------------------
@@ -49,7 +49,7 @@ function rowElementOf(row) {
   label.addEventListener("input", () => {
     row.cylinder = label.value;
     labelRow(element, row);
-    edited();
+    edited({ typing: true });
   });
   for (const { name } of DIMENSIONS) {
     const input = element.querySelector(`input[name="${name}"]`);
@@ -60,7 +60,7 @@ function rowElementOf(row) {
         if (row[name] === input.value)
           return;
         row[name] = input.value;
-        edited();
+        edited({ typing: type === "input" });
         computeRow(row);
       });
   }
@@ -326,6 +326,7 @@ export function bindSheet() {
   $("sheet-form").addEventListener("submit", (event) => {
     event.preventDefault();
     showPrinted("sheet");
+    changed();
     computeSheet();
   });
   $("add-cylinder").addEventListener("click", addRow);
@@ -346,6 +347,6 @@ export function bindSheet() {
         if (state.sheet.header[name] === $(id).value)
           return;
         state.sheet.header[name] = $(id).value;
-        edited();
+        edited({ typing: type === "input" });
       });
 }

@@ -60,12 +60,13 @@ export const rowIsEmpty = (row) => DIMENSIONS.every(({ name }) => row[name] === 
 // --- Changes. --------------------------------------------------------------------
 
 // Whatever keeps the state (storage, the address) listens here; every
-// change the user makes is told at once.
+// change the user makes is told at once, with {typing: true} for a key
+// typed into a field.
 const changeListeners = [];
 export const onChange = (listener) => changeListeners.push(listener);
-export function changed() {
+export function changed(how = {}) {
   for (const listener of changeListeners)
-    listener();
+    listener(how);
 }
 
 // --- Records. ----------------------------------------------------------------------

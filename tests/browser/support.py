@@ -247,8 +247,12 @@ class PageTest(unittest.TestCase):
         stop_browser(self)
         start_browser(self)
 
-    def open(self, query_string="", page="index.html"):
-        """The page at an address; waits for its start-up to end."""
+    def open(self, query_string="", page="index.html", keep_storage=False):
+        """The page at an address, by default with nothing kept from an
+        earlier test (the engines the page keeps in the browser, and the
+        tab's own); waits for its start-up to end."""
+        if not keep_storage:
+            forget_storage(self.driver, self.origin)
         self.driver.get(f"{self.origin}/{page}{'?' + query_string if query_string else ''}")
         wait_ready(self.driver)
 
@@ -268,6 +272,12 @@ class PageTest(unittest.TestCase):
             "return {violations: window.cspViolations, errors: window.scriptErrors}")
         self.assertEqual(faults, {"violations": [], "errors": []},
                          f"{what}: policy violations and script errors")
+
+
+def forget_storage(driver, origin):
+    """Empties what the page keeps in the browser for ORIGIN, in this tab."""
+    driver.get(f"{origin}/icon.svg")
+    driver.execute_script("localStorage.clear(); sessionStorage.clear();")
 
 
 def start_browser(holder):
@@ -432,7 +442,7 @@ def sheet_state(driver):
     """Each row once every row with a value has its status."""
     WebDriverWait(driver, WAIT_SECONDS, POLL_SECONDS).until(lambda d: d.execute_script("""
         return [...document.querySelectorAll('#sheet tbody tr')].every((row) =>
-            [...row.querySelectorAll('input')].every((i) => i.value === '') ||
+            [...row.querySelectorAll('input:not(.cylinder)')].every((i) => i.value === '') ||
             row.querySelector('.status').textContent !== '');"""))
     return driver.execute_script("""
         return [...document.querySelectorAll('#sheet tbody tr')].map((row) => {
@@ -443,8 +453,9 @@ def sheet_state(driver):
                     verdict: verdict && verdict.hasAttribute('data-verdict')
                         ? verdict.getAttribute('data-verdict') : null,
                     verdictText: verdict ? verdict.textContent : null,
-                    inputs: Object.fromEntries([...row.querySelectorAll('input[name]')]
+                    inputs: Object.fromEntries([...row.querySelectorAll('input[name]:not(.cylinder)')]
                         .map((i) => [i.name, i.value])),
+                    cylinder: row.querySelector('.cylinder').value,
                     text: row.innerText};
         });""")
 

@@ -25,7 +25,10 @@ def words_beside_the_sheet(driver):
     """The visible lines of the sheet's section outside its table, as a set."""
     return set(line.strip() for line in driver.execute_script("""
         const section = document.getElementById('sheet-section');
-        return section.innerText.replace(document.getElementById('sheet').innerText, '');""").split("\n")
+        let text = section.innerText;
+        for (const id of ['sheet', 'engines-panel'])
+            text = text.replace(document.getElementById(id).innerText, '');
+        return text;""").split("\n")
         if line.strip())
 
 
@@ -103,19 +106,27 @@ class SheetRows(support.PageTest):
         rows = support.sheet_state(self.driver)
         self.assertEqual([r["inputs"] for r in rows],
                          [{f: v.get(f, "") for f in support.FIELDS} for v in left], "row 2 removed: the inputs")
-        numbers = [e.text for e in self.driver.find_elements(By.CSS_SELECTOR, "#sheet tbody .number")]
-        self.assertEqual(numbers, ["1", "2", "3"], "row 2 removed: renumbered")
+        self.assertEqual([r["cylinder"] for r in rows], ["1", "3", "4"], "row 2 removed: the others keep their labels")
         query = urllib.parse.parse_qs(urllib.parse.urlsplit(self.driver.current_url).query, keep_blank_values=True)
-        self.assertEqual(query.get("piston"), ["3", "3.01", "3"], f"row 2 removed: the address {self.driver.current_url}")
+        self.assertEqual((query.get("piston"), query.get("cylinder")), (["3", "3.01", "3"], ["1", "3", "4"]),
+                         f"row 2 removed: the address {self.driver.current_url}")
         address = self.driver.current_url
+        undo = self.driver.find_element(By.ID, "sheet-undo")
+        self.assertEqual((undo.is_displayed(), undo.text), (True, "Undo the removal of cylinder 2"), "row 2 removed")
+        undo.click()
+        rows = support.sheet_state(self.driver)
+        self.assertEqual([(r["cylinder"], r["inputs"]) for r in rows],
+                         [(str(n), {f: v.get(f, "") for f in support.FIELDS}) for n, (v, _) in enumerate(FOUR, 1)],
+                         "the removal undone: row 2 back in its place")
+        self.check_rows("the removal undone", rows, [v for v, _ in FOUR])
+        support.sheet_rows(self.driver)[1].find_element(By.CSS_SELECTOR, ".remove-cylinder").click()
+        support.sheet_state(self.driver)
 
         self.driver.find_element(By.ID, "sheet-clear").click()
         values = [r["inputs"] for r in support.sheet_state(self.driver)]
         self.assertTrue(all(v == {f: "" for f in support.FIELDS} for v in values), f"cleared: {values}")
-        undo = [b for b in self.driver.find_elements(By.CSS_SELECTOR, "button")
-                if b.is_displayed() and "undo" in b.text.lower()]
-        self.assertTrue(undo, "cleared: a button to undo it")
-        undo[0].click()
+        self.assertEqual((undo.is_displayed(), undo.text), (True, "Undo the clear"), "cleared: the undo says what it undoes")
+        undo.click()
         rows = support.sheet_state(self.driver)
         self.assertEqual([r["inputs"] for r in rows],
                          [{f: v.get(f, "") for f in support.FIELDS} for v in left], "undone: the inputs back")
@@ -185,15 +196,16 @@ class SheetRows(support.PageTest):
         self.driver.find_element(By.ID, "sheet-band-max").send_keys(Keys.TAB)
         address = self.driver.current_url
         band = {key: value for key, value in urllib.parse.parse_qsl(urllib.parse.urlsplit(address).query)
-                if key.startswith("sheet-band-")}
-        self.assertEqual(band, {"sheet-band-min": "50", "sheet-band-max": "75", "sheet-band-unit": "um"},
+                if "band-" in key}
+        self.assertEqual(band, {"band-min": "50", "band-max": "75", "band-unit": "um"},
                          f"a sheet of its band alone: the address {address}")
         self.driver.execute_script("localStorage.clear()")
         self.driver.get(address)
         support.wait_ready(self.driver)
-        got = [self.driver.find_element(By.ID, f"sheet-band-{bound}").get_property("value") for bound in ("min", "max")]
-        self.assertEqual(got + [support.selected_unit(self.driver, "sheet-band-unit")], ["50", "75", "um"],
-                         f"the sheet's band after reopening {address}")
+        for prefix in ("band", "sheet-band"):
+            got = [self.driver.find_element(By.ID, f"{prefix}-{bound}").get_property("value") for bound in ("min", "max")]
+            self.assertEqual(got + [support.selected_unit(self.driver, f"{prefix}-unit")], ["50", "75", "um"],
+                             f"#{prefix}-*: the band after reopening {address}")
 
 
 class SheetCsv(support.PageTest):

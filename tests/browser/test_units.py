@@ -87,7 +87,7 @@ class ResultsInTheUsersUnit(support.PageTest):
     def test_units_remembered(self):
         self.open()
         support.fill_form(self.driver, {"piston": ("", "thou"), "bore": ("", "um"), "clearance": ("", "mm")})
-        self.open()
+        self.open(keep_storage=True)
         units = [support.selected_unit(self.driver, f + "-unit") for f in support.FIELDS]
         self.assertEqual(units, ["thou", "um", "mm"], "units remembered")
         support.fill_form(self.driver, {f: ("", "in") for f in support.FIELDS})
