@@ -455,7 +455,7 @@ def sheet_state(driver):
                     verdictText: verdict ? verdict.textContent : null,
                     inputs: Object.fromEntries([...row.querySelectorAll('input[name]:not(.cylinder)')]
                         .map((i) => [i.name, i.value])),
-                    cylinder: row.querySelector('.cylinder').value,
+                    cylinder: (row.querySelector('.cylinder') || {value: null}).value,
                     text: row.innerText};
         });""")
 
@@ -465,6 +465,26 @@ def compute_sheet(driver):
         "document.querySelectorAll('#sheet tbody .status').forEach((s) => { s.textContent = ''; });")
     driver.find_element(By.ID, "sheet-compute").click()
     return sheet_state(driver)
+
+
+def printed_text(driver):
+    """The page's text as it prints (fields print as copies of their values)."""
+    color_scheme(driver, "light", media="print")
+    try:
+        return driver.execute_script("return document.body.innerText")
+    finally:
+        color_scheme(driver, "light")
+
+
+def download(test, button, suffix=".csv"):
+    """The bytes of the file a click on #BUTTON downloads, and its name."""
+    empty_folder(test.downloads)
+    test.driver.find_element(By.ID, button).click()
+    WebDriverWait(test.driver, WAIT_SECONDS, POLL_SECONDS).until(
+        lambda d: [f for f in os.listdir(test.downloads) if f.endswith(suffix)], f"#{button}: a download")
+    name = [f for f in os.listdir(test.downloads) if f.endswith(suffix)][0]
+    with open(os.path.join(test.downloads, name), "rb") as f:
+        return f.read(), name
 
 
 def empty_folder(folder):

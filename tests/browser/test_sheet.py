@@ -6,7 +6,6 @@ engine header in the address, and both CSV downloads read back."""
 
 import csv
 import io
-import os
 import re
 import urllib.parse
 
@@ -209,16 +208,8 @@ class SheetRows(support.PageTest):
 
 
 class SheetCsv(support.PageTest):
-    def download(self, button, name_hint=".csv"):
-        support.empty_folder(self.downloads)
-        self.driver.find_element(By.ID, button).click()
-        WebDriverWait(self.driver, 20).until(lambda d: [
-            f for f in os.listdir(self.downloads) if f.endswith(name_hint)], f"#{button}: a download")
-        name = [f for f in os.listdir(self.downloads) if f.endswith(name_hint)][0]
-        return open(os.path.join(self.downloads, name), "rb").read()
-
     def check_csv(self, button, delimiter, decimal):
-        raw = self.download(button)
+        raw, _ = support.download(self, button)
         what = f"#{button}"
         self.assertEqual(raw.count(b"\r\n"), raw.count(b"\n"), f"{what}: every line ends in CR LF")
         self.assertEqual(raw.count(b"\r\n"), raw.count(b"\r"), f"{what}: no CR but in CR LF")
@@ -236,7 +227,7 @@ class SheetCsv(support.PageTest):
         for number, (line, values) in enumerate(zip(lines, self.FIXTURE), 1):
             row_what = f"{what} line {number} {values}"
             native = support.run_native(support.row_args(values))
-            self.assertEqual(line[0], str(number), f"{row_what}: cylinder")
+            self.assertEqual(line[0], str(number), f"{row_what}: the cylinder's label")
             self.assertEqual(line[column["Status"]], str(native["status"]), f"{row_what}: status")
             self.assertEqual(line[column["Message"]], one_line(native["err"]), f"{row_what}: message on one line")
             printed = support.report_values(native["out"])
