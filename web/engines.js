@@ -36,6 +36,10 @@ function storage() {
   }
 }
 
+// Damaged data found once is said for as long as the page is open, though
+// it is then set aside and no longer in the way.
+let damageFound = "";
+
 // The stored entries, or the reason there are none to write to:
 // {entries, problem} with problem "", "blocked", "damaged" or
 // "damagedKept" (the damaged data could not be set aside).
@@ -62,8 +66,10 @@ function readStore() {
       local.setItem(DAMAGED_KEY, text);
     local.removeItem(ENGINES_KEY);
   } catch (e) {
+    damageFound = "damagedKept";
     return { entries: [], problem: "damagedKept" };
   }
+  damageFound = "damaged";
   return { entries: [], problem: "damaged" };
 }
 
@@ -80,7 +86,8 @@ function writeStore(entries) {
 // The engines that can be read, the last saved first; how many stored
 // entries cannot be read; and the words for what is wrong with the storage.
 export function savedEngines() {
-  const { entries, problem } = readStore();
+  const { entries, problem: now } = readStore();
+  const problem = now || damageFound;
   const engines = entries.filter(readable).sort((a, b) => (a.savedAt < b.savedAt) - (a.savedAt > b.savedAt));
   return { engines, unreadable: entries.length - engines.length, problem: problem ? STORAGE_WORDS[problem] : "" };
 }

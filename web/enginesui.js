@@ -48,38 +48,60 @@ export function takeEngine(id, saved) {
   rememberTab(id, window.location.search.slice(1));
 }
 
-function engineItem(entry) {
-  const { record } = entry;
-  const open = entry.id === state.engineId;
+// An engine's line in the list: its name, its date and when it was
+// saved, and its buttons. A line is made once and then only its words
+// change, so that a click on it is never lost to a list drawn again
+// under the pointer.
+function engineItem(id) {
   const item = document.createElement("li");
-  item.dataset.engine = entry.id;
-  if (open)
-    item.setAttribute("aria-current", "true");
-  const date = record.sheet.header.date;
-  const saved = new Date(entry.savedAt);
-  const title = Object.assign(document.createElement("span"), { className: "engine-title", textContent: engineName(record) });
-  const when = Object.assign(document.createElement("span"), {
-    className: "engine-when",
-    textContent: (date ? date + ", " : "") + "saved " + saved.toLocaleString() + (open ? " (open)" : ""),
-  });
+  item.dataset.engine = id;
   const button = (text, className, action) => {
     const element = Object.assign(document.createElement("button"), { type: "button", className: className + " secondary", textContent: text });
-    element.setAttribute("aria-label", text + " " + quoted(engineName(record)));
-    element.addEventListener("click", action);
+    element.addEventListener("click", () => {
+      const entry = savedEngines().engines.find((saved) => saved.id === id);
+      if (entry)
+        action(entry);
+    });
     return element;
   };
   const buttons = Object.assign(document.createElement("span"), { className: "engine-buttons" });
-  if (!open)
-    buttons.append(button("Open", "engine-open", () => openEngine(entry)));
-  buttons.append(button("Duplicate", "engine-duplicate", () => duplicateEngine(entry)),
-    button("Delete", "engine-delete", () => removeEngine(entry)));
-  item.append(title, " ", when, " ", buttons);
+  buttons.append(button("Open", "engine-open", openEngine), button("Duplicate", "engine-duplicate", duplicateEngine),
+    button("Delete", "engine-delete", removeEngine));
+  item.append(Object.assign(document.createElement("span"), { className: "engine-title" }), " ",
+    Object.assign(document.createElement("span"), { className: "engine-when" }), " ", buttons);
   return item;
+}
+
+function showEngineItem(item, entry) {
+  const { record } = entry;
+  const open = entry.id === state.engineId;
+  const name = engineName(record);
+  const date = record.sheet.header.date;
+  if (open)
+    item.setAttribute("aria-current", "true");
+  else
+    item.removeAttribute("aria-current");
+  item.querySelector(".engine-title").textContent = name;
+  item.querySelector(".engine-when").textContent = (date ? date + ", " : "") + "saved " +
+    new Date(entry.savedAt).toLocaleString() + (open ? " (open)" : "");
+  item.querySelector(".engine-open").hidden = open;
+  for (const button of item.querySelectorAll("button"))
+    button.setAttribute("aria-label", button.textContent + " " + quoted(name));
 }
 
 export function showEngines() {
   const { engines, unreadable, problem } = savedEngines();
-  $("engines").replaceChildren(...engines.map(engineItem));
+  const list = $("engines");
+  const items = new Map([...list.children].map((item) => [item.dataset.engine, item]));
+  engines.forEach((entry, i) => {
+    const item = items.get(entry.id) || engineItem(entry.id);
+    items.delete(entry.id);
+    showEngineItem(item, entry);
+    if (list.children[i] !== item)
+      list.insertBefore(item, list.children[i] || null);
+  });
+  for (const gone of items.values())
+    gone.remove();
   $("engines-count").textContent = engines.length === 0 ? "none yet" : String(engines.length);
   const notes = [];
   if (problem)
