@@ -17,8 +17,9 @@ function csvStyleOf(style) {
   }
 }
 
-// Spreadsheets that would otherwise take the text for the system's legacy
-// code page read it as UTF-8 when it starts with a byte-order mark.
+// Spreadsheets that guess a file's character set take it for UTF-8 when it
+// starts with a byte-order mark; without one, many take it for the system's
+// legacy code page and garble every letter beyond ASCII.
 const BYTE_ORDER_MARK = "\uFEFF";
 
 // A number cell: a plain decimal text with the style's decimal mark and
@@ -101,7 +102,7 @@ function csvRowFields(row, style) {
     csvTextCell(String(row.cylinder)),
     ...typed,
     row.computed === null ? "" : row.computed,
-    ...PRINTED_SYSTEMS.map((system, place) => printed(place)).flat(),
+    ...PRINTED_SYSTEMS.flatMap((system, place) => printed(place)),
     csvTextCell(row.verdictWord),
     csvTextCell(row.warning),
     row.status === null ? "" : String(row.status),
@@ -127,7 +128,7 @@ export function sheetCsv(sheet, style) {
 // is given. The prefix also keeps every name clear of the names Windows
 // reserves for devices (CON, NUL, COM1, ...).
 const FILE_NAME_START = "pistfit";
-const FILE_NAME_WITHOUT_HEADER = "pistfit-sheet";
+const FILE_NAME_WITHOUT_HEADER = FILE_NAME_START + "-sheet";
 
 // At most this many UTF-16 code units before the ending: NTFS counts names
 // in those, and even then the name stays within the 255 bytes of UTF-8 that
