@@ -1,27 +1,34 @@
-// The sheet as CSV (RFC 4180, CR LF line ends) in two styles: "point", comma
-// separated with decimal points, and "comma", semicolon separated with
-// decimal commas, as spreadsheets in decimal-comma locales expect. Only the
-// values the program printed, the cylinder number and the status are
-// written as numbers; every other cell is text, and a typed value is written
-// with its unit ("76,2 mm") so that no spreadsheet takes it for a number and
-// drops what the user wrote, trailing zeros included.
+// The sheet as CSV (RFC 4180, CR LF line ends, UTF-8 with a byte-order mark)
+// in two styles: "point", comma separated with decimal points, and "comma",
+// semicolon separated with decimal commas, as spreadsheets in decimal-comma
+// locales expect. Only the values the program printed, the band's bounds and
+// the status are written as numbers; every other cell is text, and a typed
+// value is written with its unit ("76,2 mm") so that no spreadsheet takes it
+// for a number and drops what the user wrote, trailing zeros included.
 import { parseDecimal } from "./decimal.js";
 import { DIMENSIONS, HEADER_FIELDS } from "./facts.js";
 
+// Each style's separator, decimal mark, and how its file's name ends.
 function csvStyleOf(style) {
   switch (style) {
-    case "point": return { separator: ",", decimalMark: "." };
-    case "comma": return { separator: ";", decimalMark: "," };
+    case "point": return { separator: ",", decimalMark: ".", fileNameEnd: ".csv" };
+    case "comma": return { separator: ";", decimalMark: ",", fileNameEnd: "-semicolons.csv" };
     default: return null;
   }
 }
 
-// A number cell: a plain decimal text with the style's decimal mark. A
-// printed text that is not plain (an infinity) is written as text.
+// Spreadsheets that guess a file's character set take it for UTF-8 when it
+// starts with a byte-order mark; without one, many take it for the system's
+// legacy code page and garble every letter beyond ASCII.
+const BYTE_ORDER_MARK = "\uFEFF";
+
+// A number cell: a plain decimal text with the style's decimal mark and
+// without a leading plus sign. A text that is not plain (an infinity, a
+// bound typed with a comma) is written as text.
 function csvNumberCell(text, style) {
   if (parseDecimal(text) === null)
     return csvTextCell(text);
-  return text.replace(".", style.decimalMark);
+  return text.replace(/^\+/, "").replace(".", style.decimalMark);
 }
 
 // A text cell. A text a spreadsheet would run as a formula gets a leading
@@ -55,14 +62,19 @@ function csvWithUnit(text, unit) {
   return text === "" ? "" : text + " " + unit;
 }
 
+// A bound of the band as a number and its unit in a cell of its own; both
+// cells empty when the bound is not typed.
+function csvBoundLine(label, bound, unit, style) {
+  if (bound === "")
+    return csvLine([label, "", ""], style);
+  return csvLine([label, csvNumberCell(bound, style), csvTextCell(unit)], style);
+}
+
 function csvHeaderLines(sheet, style) {
-  const band = sheet.band;
-  const pairs = [
-    ...HEADER_FIELDS.map(({ name, title }) => [title, sheet.header[name]]),
-    ["Band minimum", band === null ? "" : csvWithUnit(band.min, band.unit)],
-    ["Band maximum", band === null ? "" : csvWithUnit(band.max, band.unit)],
-  ];
-  return pairs.map(([label, value]) => csvLine([label, csvTextCell(value)], style)).join("");
+  const band = sheet.band === null ? { min: "", max: "", unit: "" } : sheet.band;
+  return HEADER_FIELDS.map(({ name, title }) => csvLine([title, csvTextCell(sheet.header[name])], style)).join("")
+    + csvBoundLine("Band minimum", band.min, band.unit, style)
+    + csvBoundLine("Band maximum", band.max, band.unit, style);
 }
 
 // The program's unit systems in the order of its report's lines.
@@ -82,13 +94,15 @@ function csvColumnTitles() {
 function csvRowFields(row, style) {
   const typed = DIMENSIONS.map(({ name }) =>
     csvTextCell(csvWithUnit(row.typed[name].text, row.typed[name].unit)));
-  const printed = (system) => DIMENSIONS.map(({ name }) =>
-    row.values === null ? "" : csvNumberCell(row.values[name][system], style));
+  // A row's values hold each dimension's printed texts in the order of
+  // PRINTED_SYSTEMS.
+  const printed = (place) => DIMENSIONS.map(({ name }) =>
+    row.values === null ? "" : csvNumberCell(row.values[name][place], style));
   return [
-    String(row.cylinder),
+    csvTextCell(String(row.cylinder)),
     ...typed,
     row.computed === null ? "" : row.computed,
-    ...PRINTED_SYSTEMS.flatMap((system, i) => printed(i)),
+    ...PRINTED_SYSTEMS.flatMap((system, place) => printed(place)),
     csvTextCell(row.verdictWord),
     csvTextCell(row.warning),
     row.status === null ? "" : String(row.status),
@@ -101,7 +115,68 @@ export function sheetCsv(sheet, style) {
   const chosen = csvStyleOf(style);
   if (chosen === null)
     return null;
-  return csvHeaderLines(sheet, chosen)
+  return BYTE_ORDER_MARK
+    + csvHeaderLines(sheet, chosen)
     + csvLine(csvColumnTitles(), chosen)
     + sheet.rows.map((row) => csvLine(csvRowFields(row, chosen), chosen)).join("");
+}
+
+// --- The download's name. -------------------------------------------------------------
+
+// The name of a sheet's download before its style's ending: "pistfit-", then
+// the engine and the date made safe for a file name, or "sheet" when neither
+// is given. The prefix also keeps every name clear of the names Windows
+// reserves for devices (CON, NUL, COM1, ...).
+const FILE_NAME_START = "pistfit";
+const FILE_NAME_WITHOUT_HEADER = FILE_NAME_START + "-sheet";
+
+// At most this many UTF-16 code units before the ending: NTFS counts names
+// in those, and even then the name stays within the 255 bytes of UTF-8 that
+// Linux file systems allow.
+const FILE_NAME_LENGTH_MAX = 80;
+
+// What a file name may hold on Windows, macOS and Linux alike: letters with
+// their marks, digits, "-", "_" and "."; any run of other characters becomes
+// one "-", taking in the dots and dashes beside it, and a part neither starts
+// nor ends with "-" or ".", which Windows drops from the end of a name and
+// Unix takes as the mark of a hidden file.
+function fileNamePart(text) {
+  return text.normalize("NFC")
+    .replace(/[^\p{L}\p{M}\p{Nd}_.-]+/gu, "-")
+    .replace(/[-.]*-[-.]*/g, "-")
+    .replace(/^[-.]+|[-.]+$/g, "");
+}
+
+// The longest start of NAME within LENGTH code units that does not split a
+// character, and again without "-" or "." at its end.
+function fileNameCut(name, length) {
+  let cut = "";
+  for (const character of name) {
+    if (cut.length + character.length > length)
+      break;
+    cut += character;
+  }
+  return cut.replace(/[-.]+$/, "");
+}
+
+// "pistfit-ENGINE-DATE" within the length, from parts already made safe.
+// The date is kept whole where it fits; a long engine's name gives way to it.
+function fileNameOf(engine, date) {
+  const startRoom = FILE_NAME_LENGTH_MAX - FILE_NAME_START.length - 1;
+  const dateKept = fileNameCut(date, startRoom);
+  const engineRoom = startRoom - (dateKept === "" ? 0 : dateKept.length + 1);
+  const parts = [FILE_NAME_START, fileNameCut(engine, engineRoom), dateKept];
+  return parts.filter((part) => part !== "").join("-");
+}
+
+// The download's name for a sheet's header ({engine, date, ...}) in a style,
+// or null for a style that is not known.
+export function csvFileName(header, style) {
+  const chosen = csvStyleOf(style);
+  if (chosen === null)
+    return null;
+  const engine = fileNamePart(header.engine);
+  const date = fileNamePart(header.date);
+  const name = engine === "" && date === "" ? FILE_NAME_WITHOUT_HEADER : fileNameOf(engine, date);
+  return name + chosen.fileNameEnd;
 }

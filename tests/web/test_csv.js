@@ -1,17 +1,18 @@
-// web/csv.js: the sheet's CSV byte for byte: layout, RFC 4180 quoting,
-// formula-looking texts, the message on one line, the two styles.
-// test_csv.py reads the same output back with Python's csv module and a
-// spreadsheet.
+// web/csv.js: the sheet's CSV byte for byte: byte-order mark, layout, RFC
+// 4180 quoting, formula-looking texts, the band's bounds as numbers, the
+// cylinders' labels, the message on one line, the two styles; and the
+// download's file name. test_csv.py reads the same output back with Python's
+// csv module and a spreadsheet.
 import test from "node:test";
 import assert from "node:assert/strict";
-import { sheetCsv } from "../../web/csv.js";
+import { csvFileName, sheetCsv } from "../../web/csv.js";
 
 const TITLES = "Cylinder,Piston as typed,Bore as typed,Clearance as typed,Computed,Piston (in),Bore (in),"
   + "Clearance (in),Piston (mm),Bore (mm),Clearance (mm),Verdict,Warning,Status,Message\r\n";
 
 function oneRowSheet(changes) {
   const row = {
-    cylinder: 1,
+    cylinder: "A1",
     typed: { piston: { text: "3", unit: "in" }, bore: { text: "", unit: "in" }, clearance: { text: "3.0", unit: "thou" } },
     computed: "bore",
     values: { piston: ["3.0000", "76.2000"], bore: ["3.0030", "76.2762"], clearance: ["0.0030", "0.0762"] },
@@ -38,19 +39,19 @@ test("a sheet in both styles, byte for byte", () => {
     header: { engine: "V8 rebuild", date: "2024-05-01", measuredBy: "Bench 2", note: "" },
     band: { min: "0.0020", max: "0.0035", unit: "in" },
     rows: [oneRowSheet({}).rows[0], oneRowSheet({
-      cylinder: 2, computed: null, values: null, verdict: null, verdictWord: "", status: 1,
+      cylinder: "2", computed: null, values: null, verdict: null, verdictWord: "", status: 1,
       typed: { piston: { text: "", unit: "mm" }, bore: { text: "", unit: "mm" }, clearance: { text: "0.05", unit: "mm" } },
       message: "Error: Enter any 2 of the 3 dimensions!\n",
     }).rows[0]],
   };
-  const point = "Engine,V8 rebuild\r\nDate,2024-05-01\r\nMeasured by,Bench 2\r\nNote,\r\n"
-    + "Band minimum,0.0020 in\r\nBand maximum,0.0035 in\r\n" + TITLES
-    + "1,3 in,,3.0 thou,bore,3.0000,3.0030,0.0030,76.2000,76.2762,0.0762,Within,,0,\r\n"
+  const point = "\uFEFFEngine,V8 rebuild\r\nDate,2024-05-01\r\nMeasured by,Bench 2\r\nNote,\r\n"
+    + "Band minimum,0.0020,in\r\nBand maximum,0.0035,in\r\n" + TITLES
+    + "A1,3 in,,3.0 thou,bore,3.0000,3.0030,0.0030,76.2000,76.2762,0.0762,Within,,0,\r\n"
     + "2,,,0.05 mm,,,,,,,,,,1,Error: Enter any 2 of the 3 dimensions!\r\n";
   assert.equal(sheetCsv(sheet, "point"), point, "point style");
-  const comma = "Engine;V8 rebuild\r\nDate;2024-05-01\r\nMeasured by;Bench 2\r\nNote;\r\n"
-    + "Band minimum;0.0020 in\r\nBand maximum;0.0035 in\r\n" + TITLES.replace(/,/g, ";")
-    + "1;3 in;;3.0 thou;bore;3,0000;3,0030;0,0030;76,2000;76,2762;0,0762;Within;;0;\r\n"
+  const comma = "\uFEFFEngine;V8 rebuild\r\nDate;2024-05-01\r\nMeasured by;Bench 2\r\nNote;\r\n"
+    + "Band minimum;0,0020;in\r\nBand maximum;0,0035;in\r\n" + TITLES.replace(/,/g, ";")
+    + "A1;3 in;;3.0 thou;bore;3,0000;3,0030;0,0030;76,2000;76,2762;0,0762;Within;;0;\r\n"
     + "2;;;0.05 mm;;;;;;;;;;1;Error: Enter any 2 of the 3 dimensions!\r\n";
   assert.equal(sheetCsv(sheet, "comma"), comma, "comma style");
   assert.equal(sheetCsv(sheet, "semicolon"), null, "unknown style");
@@ -58,9 +59,80 @@ test("a sheet in both styles, byte for byte", () => {
     "no rows");
 });
 
-test("the band lines are empty without a band", () => {
-  const csv = sheetCsv(oneRowSheet({}), "point");
-  assert.ok(csv.includes("\r\nBand minimum,\r\nBand maximum,\r\nCylinder,"), JSON.stringify(csv));
+// The band's two lines, between the header's note and the column titles, in
+// each style: a bound that is a plain decimal is a number as typed, with the
+// style's decimal mark and without a plus sign; any other bound is a text
+// cell; the unit stands in a cell of its own.
+test("the band's bounds are numbers, their unit a cell of its own", () => {
+  const cases = [
+    [null, "Band minimum,,\r\nBand maximum,,", "Band minimum;;\r\nBand maximum;;"],
+    [{ min: "0.05", max: "0.07", unit: "mm" },
+      "Band minimum,0.05,mm\r\nBand maximum,0.07,mm", "Band minimum;0,05;mm\r\nBand maximum;0,07;mm"],
+    [{ min: "-0.010", max: "+0.010", unit: "mm" },
+      "Band minimum,-0.010,mm\r\nBand maximum,0.010,mm", "Band minimum;-0,010;mm\r\nBand maximum;0,010;mm"],
+    [{ min: "2.50", max: "3.50", unit: "thou" },
+      "Band minimum,2.50,thou\r\nBand maximum,3.50,thou", "Band minimum;2,50;thou\r\nBand maximum;3,50;thou"],
+    [{ min: "50", max: "75", unit: "um" },
+      "Band minimum,50,um\r\nBand maximum,75,um", "Band minimum;50;um\r\nBand maximum;75;um"],
+    [{ min: ".5", max: "5.", unit: "thou" },
+      "Band minimum,.5,thou\r\nBand maximum,5.,thou", "Band minimum;,5;thou\r\nBand maximum;5,;thou"],
+    [{ min: "-0", max: "+.5", unit: "in" },
+      "Band minimum,-0,in\r\nBand maximum,.5,in", "Band minimum;-0;in\r\nBand maximum;,5;in"],
+    [{ min: "", max: "0.0035", unit: "in" },
+      "Band minimum,,\r\nBand maximum,0.0035,in", "Band minimum;;\r\nBand maximum;0,0035;in"],
+    [{ min: "0.0020", max: "", unit: "in" },
+      "Band minimum,0.0020,in\r\nBand maximum,,", "Band minimum;0,0020;in\r\nBand maximum;;"],
+    [{ min: "0,05", max: "0.07 mm", unit: "mm" },
+      'Band minimum,"0,05",mm\r\nBand maximum,0.07 mm,mm', "Band minimum;0,05;mm\r\nBand maximum;0.07 mm;mm"],
+    [{ min: "-1e3", max: "=1", unit: "in" },
+      "Band minimum,'-1e3,in\r\nBand maximum,'=1,in", "Band minimum;'-1e3;in\r\nBand maximum;'=1;in"],
+    [{ min: "-", max: "+", unit: "in" },
+      "Band minimum,'-,in\r\nBand maximum,'+,in", "Band minimum;'-;in\r\nBand maximum;'+;in"],
+    [{ min: "--1", max: "+-1", unit: "in" },
+      "Band minimum,'--1,in\r\nBand maximum,'+-1,in", "Band minimum;'--1;in\r\nBand maximum;'+-1;in"],
+  ];
+  for (const [band, pointLines, commaLines] of cases) {
+    const sheet = { ...oneRowSheet({}), band };
+    for (const [style, lines, separator] of [["point", pointLines, ","], ["comma", commaLines, ";"]]) {
+      const csv = sheetCsv(sheet, style);
+      const start = csv.indexOf(`\r\nBand minimum${separator}`) + 2;
+      const end = csv.indexOf(`\r\nCylinder${separator}`);
+      assert.equal(csv.slice(start, end), lines, `band ${JSON.stringify(band)}, ${style} style`);
+    }
+  }
+});
+
+// A cylinder's label is text as typed, guarded where it looks like a
+// formula; a label that is a plain number needs no guard.
+test("the cylinders' labels are text cells", () => {
+  const cases = [
+    ["A1", "A1", "A1"],
+    ["L3", "L3", "L3"],
+    ["5", "5", "5"],
+    ["16", "16", "16"],
+    ["05", "05", "05"],
+    ["-5", "-5", "-5"],
+    ["2.5", "2.5", "2.5"],
+    ["=1", "'=1", "'=1"],
+    ["+A", "'+A", "'+A"],
+    ["-x", "'-x", "'-x"],
+    ["@A1", "'@A1", "'@A1"],
+    ["\t1", "'\t1", "'\t1"],
+    ["L, front", '"L, front"', "L, front"],
+    ["R; rear", "R; rear", '"R; rear"'],
+    ['"4"', '"""4"""', '"""4"""'],
+    ["Zylinder Nr. 3 (hinten)", "Zylinder Nr. 3 (hinten)", "Zylinder Nr. 3 (hinten)"],
+    ["", "", ""],
+  ];
+  for (const [cylinder, pointCell, commaCell] of cases) {
+    const sheet = oneRowSheet({ cylinder });
+    assert.equal(lastLine(sheetCsv(sheet, "point")),
+      `${pointCell},3 in,,3.0 thou,bore,3.0000,3.0030,0.0030,76.2000,76.2762,0.0762,Within,,0,`,
+      `label ${JSON.stringify(cylinder)}, point style`);
+    assert.equal(lastLine(sheetCsv(sheet, "comma")),
+      `${commaCell};3 in;;3.0 thou;bore;3,0000;3,0030;0,0030;76,2000;76,2762;0,0762;Within;;0;`,
+      `label ${JSON.stringify(cylinder)}, comma style`);
+  }
 });
 
 // A text cell (here the warning) in each style: quoted where it holds the
@@ -92,25 +164,26 @@ test("text cells are quoted and guarded", () => {
   for (const [text, pointCell, commaCell] of cases) {
     const sheet = oneRowSheet({ warning: text });
     assert.equal(lastLine(sheetCsv(sheet, "point")),
-      `1,3 in,,3.0 thou,bore,3.0000,3.0030,0.0030,76.2000,76.2762,0.0762,Within,${pointCell},0,`,
+      `A1,3 in,,3.0 thou,bore,3.0000,3.0030,0.0030,76.2000,76.2762,0.0762,Within,${pointCell},0,`,
       `warning ${JSON.stringify(text)}, point style`);
     assert.equal(lastLine(sheetCsv(sheet, "comma")),
-      `1;3 in;;3.0 thou;bore;3,0000;3,0030;0,0030;76,2000;76,2762;0,0762;Within;${commaCell};0;`,
+      `A1;3 in;;3.0 thou;bore;3,0000;3,0030;0,0030;76,2000;76,2762;0,0762;Within;${commaCell};0;`,
       `warning ${JSON.stringify(text)}, comma style`);
   }
 });
 
-test("every text column is guarded: header, typed values, verdict, message", () => {
+test("every text column is guarded: header, band, label, typed values, verdict, message", () => {
   const sheet = oneRowSheet({
+    cylinder: "=A1",
     typed: { piston: { text: "=1", unit: "in" }, bore: { text: "@x", unit: "mm" }, clearance: { text: "-2", unit: "um" } },
     verdictWord: "+bad", message: "=2\n",
   });
   sheet.header = { engine: "=e", date: "+d", measuredBy: "@m", note: "\tn" };
-  sheet.band = { min: "-1", max: "2", unit: "in" };
+  sheet.band = { min: "-1x", max: "=2", unit: "=in" };
   const csv = sheetCsv(sheet, "point");
-  const expected = "Engine,'=e\r\nDate,'+d\r\nMeasured by,'@m\r\nNote,'\tn\r\n"
-    + "Band minimum,'-1 in\r\nBand maximum,2 in\r\n" + TITLES
-    + "1,'=1 in,'@x mm,'-2 um,bore,3.0000,3.0030,0.0030,76.2000,76.2762,0.0762,'+bad,,0,'=2\r\n";
+  const expected = "\uFEFFEngine,'=e\r\nDate,'+d\r\nMeasured by,'@m\r\nNote,'\tn\r\n"
+    + "Band minimum,'-1x,'=in\r\nBand maximum,'=2,'=in\r\n" + TITLES
+    + "'=A1,'=1 in,'@x mm,'-2 um,bore,3.0000,3.0030,0.0030,76.2000,76.2762,0.0762,'+bad,,0,'=2\r\n";
   assert.equal(csv, expected);
 });
 
@@ -128,10 +201,10 @@ test("printed values are numbers in the style's decimal mark; other texts stay t
     const sheet = oneRowSheet({ values: { piston: ["3.0000", "76.2000"], bore: ["3.0030", "76.2762"],
       clearance: [printed, printed] } });
     assert.equal(lastLine(sheetCsv(sheet, "point")),
-      `1,3 in,,3.0 thou,bore,3.0000,3.0030,${pointCell},76.2000,76.2762,${pointCell},Within,,0,`,
+      `A1,3 in,,3.0 thou,bore,3.0000,3.0030,${pointCell},76.2000,76.2762,${pointCell},Within,,0,`,
       `clearance printed ${JSON.stringify(printed)}, point style`);
     assert.equal(lastLine(sheetCsv(sheet, "comma")),
-      `1;3 in;;3.0 thou;bore;3,0000;3,0030;${commaCell};76,2000;76,2762;${commaCell};Within;;0;`,
+      `A1;3 in;;3.0 thou;bore;3,0000;3,0030;${commaCell};76,2000;76,2762;${commaCell};Within;;0;`,
       `clearance printed ${JSON.stringify(printed)}, comma style`);
   }
 });
@@ -154,17 +227,81 @@ test("the program's message is written on one line", () => {
   ];
   for (const [message, cell] of cases)
     assert.equal(lastLine(sheetCsv(oneRowSheet({ message }), "point")),
-      `1,3 in,,3.0 thou,bore,3.0000,3.0030,0.0030,76.2000,76.2762,0.0762,Within,,0,${cell}`,
+      `A1,3 in,,3.0 thou,bore,3.0000,3.0030,0.0030,76.2000,76.2762,0.0762,Within,,0,${cell}`,
       `message ${JSON.stringify(message)}`);
 });
 
 test("rows not run and rows without values leave their cells empty", () => {
   const cases = [
-    [{ status: null, values: null, computed: null, verdictWord: "" }, "1,3 in,,3.0 thou,,,,,,,,,,,"],
-    [{ status: -1, values: null, computed: null, verdictWord: "" }, "1,3 in,,3.0 thou,,,,,,,,,,-1,"],
-    [{ status: 129, values: null, computed: "bore", verdictWord: "" }, "1,3 in,,3.0 thou,bore,,,,,,,,,129,"],
-    [{ cylinder: 16 }, "16,3 in,,3.0 thou,bore,3.0000,3.0030,0.0030,76.2000,76.2762,0.0762,Within,,0,"],
+    [{ status: null, values: null, computed: null, verdictWord: "" }, "A1,3 in,,3.0 thou,,,,,,,,,,,"],
+    [{ status: -1, values: null, computed: null, verdictWord: "" }, "A1,3 in,,3.0 thou,,,,,,,,,,-1,"],
+    [{ status: 129, values: null, computed: "bore", verdictWord: "" }, "A1,3 in,,3.0 thou,bore,,,,,,,,,129,"],
   ];
   for (const [changes, line] of cases)
     assert.equal(lastLine(sheetCsv(oneRowSheet(changes), "point")), line, `row ${JSON.stringify(changes)}`);
+});
+
+// The download's name from the engine's name and the date: "pistfit-" and
+// what of them is safe in a file name, "pistfit-sheet" without either; each
+// case given for the point style, the comma style's name ending
+// "-semicolons.csv" in its place.
+test("the download's file name", () => {
+  const date = "2026-12-25";
+  const cases = [
+    ["V8 350 / block #2", date, "pistfit-V8-350-block-2-2026-12-25"],
+    ["", "", "pistfit-sheet"],
+    ["  ", " / ", "pistfit-sheet"],
+    ["...", "--", "pistfit-sheet"],
+    ["Käfer 1600", "", "pistfit-Käfer-1600"],
+    ["", date, "pistfit-2026-12-25"],
+    ["", "2026/12/25", "pistfit-2026-12-25"],
+    ["", "25.12.2026", "pistfit-25.12.2026"],
+    ["a/b\\c", "", "pistfit-a-b-c"],
+    ['x<>:"|?*\u0000\u001f\u007fy', "", "pistfit-x-y"],
+    ["line\r\nbreak\ttab", "", "pistfit-line-break-tab"],
+    ["V8 5.7L", "", "pistfit-V8-5.7L"],
+    ["..hidden", "", "pistfit-hidden"],
+    ["block 2.", "", "pistfit-block-2"],
+    ["a . b", "", "pistfit-a-b"],
+    ["a - b", "", "pistfit-a-b"],
+    ["a--b", "", "pistfit-a-b"],
+    ["-a-", "-1-", "pistfit-a-1"],
+    ["_a_", "", "pistfit-_a_"],
+    ["Müller’s Käfer", "", "pistfit-Müller-s-Käfer"],
+    ["Mu\u0308ller", "", "pistfit-M\u00fcller"],
+    ["Жигули 2101", date, "pistfit-Жигули-2101-2026-12-25"],
+    ["トヨタ 2JZ", "", "pistfit-トヨタ-2JZ"],
+    ["इंजन ٣", "", "pistfit-इंजन-٣"],
+    ["V8 🔥", "", "pistfit-V8"],
+    ["x\u202egpj.exe", "", "pistfit-x-gpj.exe"],
+    ["x\u00a0y\u200bz", "", "pistfit-x-y-z"],
+    ["x²", "", "pistfit-x"],
+    ["CON", "", "pistfit-CON"],
+    ["nul", "", "pistfit-nul"],
+    ["COM1", "", "pistfit-COM1"],
+    ["LPT9", "", "pistfit-LPT9"],
+    ["PRN.txt", "AUX", "pistfit-PRN.txt-AUX"],
+    ["a".repeat(200), date, "pistfit-" + "a".repeat(61) + "-2026-12-25"],
+    ["a".repeat(200), "", "pistfit-" + "a".repeat(72)],
+    ["a".repeat(72), "", "pistfit-" + "a".repeat(72)],
+    ["x".repeat(71) + " yy", "", "pistfit-" + "x".repeat(71)],
+    ["x".repeat(71) + ".yy", "", "pistfit-" + "x".repeat(71)],
+    ["𝐀".repeat(60), "", "pistfit-" + "𝐀".repeat(36)],
+    ["𝐀".repeat(60), date, "pistfit-" + "𝐀".repeat(30) + "-2026-12-25"],
+    ["ü".repeat(100), "", "pistfit-" + "ü".repeat(72)],
+    ["V8", "1".repeat(100), "pistfit-" + "1".repeat(72)],
+  ];
+  for (const [engine, typedDate, stem] of cases) {
+    const header = { engine, date: typedDate, measuredBy: "J. Müller", note: "=1" };
+    const what = `engine ${JSON.stringify(engine)}, date ${JSON.stringify(typedDate)}`;
+    const name = csvFileName(header, "point");
+    assert.equal(name, stem + ".csv", `${what}, point style`);
+    assert.equal(csvFileName(header, "comma"), stem + "-semicolons.csv", `${what}, comma style`);
+    // Whatever the expected names say, each name is safe everywhere.
+    assert.match(name, /^pistfit-[\p{L}\p{M}\p{Nd}_.-]*[\p{L}\p{M}\p{Nd}_]\.csv$/u, `${what}: safe characters`);
+    assert.doesNotMatch(name, /--|-\.|\.-/, `${what}: no runs of separators`);
+    assert.ok(stem.length <= 80, `${what}: ${stem.length} code units`);
+    assert.ok(name.isWellFormed(), `${what}: no lone surrogate`);
+  }
+  assert.equal(csvFileName({ engine: "V8", date }, "semicolon"), null, "unknown style");
 });

@@ -1,8 +1,10 @@
 """The sheet's CSV (web/csv.js, written by node from sheet_fixture.json)
 read back by Python's csv module and opened by LibreOffice headless, once
-as en-US in the point style and once as de-DE in the comma style: printed
-values must arrive as numbers of the printed value, every text column as
-the text written, trailing zeros and commas included.
+as en-US in the point style and once as de-DE in the comma style: the text
+is UTF-8 after one byte-order mark; printed values and the band's bounds
+must arrive as numbers of the text written, every text column (the
+cylinders' labels among them) as the text written, trailing zeros, commas
+and letters beyond ASCII included.
 
     /usr/bin/python3 tests/web/test_csv.py
 
@@ -37,36 +39,36 @@ def number(text):
 EXPECTED_LINES = [
     ["Engine", 'Twin, rebuilt "B" side'],
     ["Date", "2024-05-01"],
-    ["Measured by", "'=HYPERLINK(\"x\")"],
+    ["Measured by", "J. Müller"],
     ["Note", "Bores honed\r\nafter boring"],
-    ["Band minimum", "2.50 thou"],
-    ["Band maximum", "3.50 thou"],
+    ["Band minimum", number("-0.010"), "mm"],
+    ["Band maximum", number("0.010"), "mm"],
     ["Cylinder", "Piston as typed", "Bore as typed", "Clearance as typed", "Computed",
      "Piston (in)", "Bore (in)", "Clearance (in)", "Piston (mm)", "Bore (mm)", "Clearance (mm)",
      "Verdict", "Warning", "Status", "Message"],
-    [number("1"), "3 in", "", "3.0 thou", "bore",
+    ["A1", "3 in", "", "3.0 thou", "bore",
      number("3.0000"), number("3.0030"), number("0.0030"),
      number("76.2000"), number("76.2762"), number("0.0762"),
-     "Within the band", "", number("0"), ""],
-    [number("2"), "", "76,2 mm", "0.0500 mm", "piston",
+     "Within the band", "'=HYPERLINK(\"x\")", number("0"), ""],
+    [number("5"), "", "76,2 mm", "0.0500 mm", "piston",
      number("2.9902"), number("2.9921"), number("0.0020"),
      number("75.9500"), number("76.0000"), number("0.0500"),
      "Tight: 0.5 thou under the band",
      "Bore: computed from 76, the program stops at the comma in 76,2", number("0"), ""],
-    [number("3"), "3.01 in", "3 in", "", "clearance",
+    ["'=1", "3.01 in", "3 in", "", "clearance",
      number("3.0100"), number("3.0000"), number("-0.0100"),
      number("76.4540"), number("76.2000"), number("-0.2540"),
      "Won't go in: the piston is 0.0100 in. larger", "", number("0"), ""],
-    [number("4"), '3" in', "'-0.01 mm", "'+1 um", "", "", "", "", "", "", "", "",
+    ["L3", '3" in', "'-0.01 mm", "'+1 um", "", "", "", "", "", "", "", "",
      'Piston: computed from 3, the program stops at the " in 3"', number("1"),
      "Error: Enter any 2 of the 3 dimensions!"],
-    [number("5"), "1e308 in", "", "1e308 in", "", "", "", "", "", "", "", "", "", number("132"),
+    ["Ø 6", "1e308 in", "", "1e308 in", "", "", "", "", "", "", "", "", "", number("132"),
      "run-time error M6104: MATH - floating-point error: overflow"],
-    [number("6"), "1e400 in", "", "0.003 in", "bore",
+    ["B2", "1e400 in", "", "0.003 in", "bore",
      "1.#INF", "1.#INF", number("0.0030"), "1.#INF", "1.#INF", number("0.0762"),
      "", "", number("0"), ""],
-    [number("7"), "", "", "", "", "", "", "", "", "", "", "", "", "", ""],
-    [number("8"), "'@SUM(A1) in", "'\t3 in", "", "", "", "", "", "", "", "", "", "", number("-1"),
+    [number("-7"), "", "", "", "", "", "", "", "", "", "", "", "", "", ""],
+    ["R, rear", "'@SUM(A1) in", "'\t3 in", "", "", "", "", "", "", "", "", "", "", number("-1"),
      "pistfit: illegal option -- ; Usage: pistfit -{i|m}p -{i|m}c -{i|m}b"],
 ]
 
@@ -87,24 +89,41 @@ def written_cell(cell, decimal_mark):
     return cell
 
 
+BYTE_ORDER_MARK = b"\xef\xbb\xbf"
+
+
 def write_csv(style, folder):
     node = shutil.which("node")
     if node is None:
         raise AssertionError("node is needed to write the CSV (Debian package nodejs)")
     path = os.path.join(folder, f"sheet-{style}.csv")
     with open(path, "wb") as out:
-        subprocess.run([node, WRITER, FIXTURE, style], stdout=out, check=True)
+        subprocess.run([node, "--no-warnings", WRITER, FIXTURE, style], stdout=out, check=True)
     return path
 
 
 class ReadBackByPython(unittest.TestCase):
+    def test_each_style_is_utf_8_after_one_byte_order_mark(self):
+        with tempfile.TemporaryDirectory() as folder:
+            for style in STYLES:
+                with open(write_csv(style, folder), "rb") as f:
+                    data = f.read()
+                with self.subTest(style=style):
+                    self.assertEqual(data[:3], BYTE_ORDER_MARK, f"{style}: the byte-order mark first")
+                    self.assertEqual(data.count(BYTE_ORDER_MARK), 1, f"{style}: one byte-order mark")
+                    text = data[3:].decode("utf-8")
+                    self.assertTrue(text.startswith("Engine"), f"{style}: the engine's line next: {text[:20]!r}")
+                    self.assertIn("J. M\u00fcller".encode(), data, f"{style}: the name in UTF-8")
+
     def test_each_style_reads_back_cell_for_cell(self):
         with tempfile.TemporaryDirectory() as folder:
             for style, (delimiter, decimal_mark, _) in STYLES.items():
                 with open(write_csv(style, folder), "rb") as f:
                     data = f.read()
                 with self.subTest(style=style):
-                    text = data.decode("utf-8")
+                    # Python's decoder takes the byte-order mark away, as
+                    # spreadsheets do; the test above sees that it is there.
+                    text = data.decode("utf-8-sig")
                     lines = list(csv.reader(io.StringIO(text, newline=""), delimiter=delimiter, strict=True))
                     expected = [[written_cell(c, decimal_mark) for c in line] for line in EXPECTED_LINES]
                     self.assertEqual(len(lines), len(expected), f"{style}: lines")
