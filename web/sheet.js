@@ -8,7 +8,7 @@ import { state, emptyRow, rowIsEmpty, bandOrNull, checkedUnit, nextCylinderLabel
 import { commandLine } from "./args.js";
 import { valueAlone, partialReading, statusMeaning, quoted } from "./words.js";
 import { calculate } from "./outcome.js";
-import { sheetCsv } from "./csv.js";
+import { sheetCsv, csvFileName } from "./csv.js";
 import { clearVerdict, showVerdict } from "./form.js";
 import { offerUndo, forgetUndo } from "./undo.js";
 import { showPrinted, refreshPrintCopies } from "./printcopy.js";
@@ -242,8 +242,6 @@ function showRowOutcome(element, row, outcome) {
 
 // --- Runs. --------------------------------------------------------------------------
 
-const CSV_FILES = { point: "pistfit-sheet.csv", comma: "pistfit-sheet-semicolons.csv" };
-
 const runsUnderWay = new Set();
 
 // Runs the row as it stands; what it showed goes at once. A run whose row
@@ -315,7 +313,7 @@ async function downloadCsv(style) {
   await sheetSettled();
   const blob = new Blob([sheetCsv(sheetRecord(), style)], { type: "text/csv;charset=utf-8" });
   const url = URL.createObjectURL(blob);
-  const link = Object.assign(document.createElement("a"), { href: url, download: CSV_FILES[style] });
+  const link = Object.assign(document.createElement("a"), { href: url, download: csvFileName(state.sheet.header, style) });
   document.body.append(link);
   link.click();
   link.remove();

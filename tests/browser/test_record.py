@@ -118,8 +118,10 @@ class CylinderLabels(support.PageTest):
         self.assertIn("Remove cylinder L3", [b.get_attribute("aria-label") for b in
                                              self.driver.find_elements(By.CSS_SELECTOR, ".remove-cylinder")])
 
-        raw, _ = support.download(self, "sheet-csv")
+        raw, name = support.download(self, "sheet-csv")
         self.assertEqual([line["Cylinder"] for line in csv_table(raw)], labels, "the CSV's labels")
+        self.assertEqual((raw[:3], name), (b"\xef\xbb\xbf", "pistfit-V8-350.csv"),
+                         "the CSV: a byte-order mark, and named after the engine")
         printed = support.printed_text(self.driver)
         self.assertTrue(all(label in printed for label in ("A1", "L3")), "the printed labels")
 
