@@ -4,12 +4,12 @@
 import { DIMENSIONS } from "./facts.js";
 import { $ } from "./dom.js";
 import { state, checkedUnit, bandOrNull, writeAddress, rememberUnits } from "./state.js";
-import { readInputs, argumentsFor, programText, commandLine } from "./args.js";
+import { readInputs, argumentsFor, commandLine } from "./args.js";
 import { run, notRun } from "./program.js";
-import { reportValues } from "./report.js";
-import { fieldNote, partialReading, valueInUnit, bandWords, bandProblemWords, statusMeaning } from "./words.js";
+import { fieldNote, partialReading, bandProblemWords, statusMeaning } from "./words.js";
 import { bandProblem } from "./verdict.js";
-import { outcomeOf, usableBand } from "./outcome.js";
+import { outcomeOf } from "./outcome.js";
+import { fitRangeText } from "./fitrange.js";
 import { draw } from "./drawing.js";
 import { showPrinted, refreshPrintCopies, refreshPrintCopy } from "./printcopy.js";
 import { pistfitTest } from "./testhook.js";
@@ -147,7 +147,7 @@ export async function showRun(args, inputs) {
   const outcome = outcomeOf(inputs, args, result, formUnitChoices(), state.form.band);
   state.form.outcome = outcome;
   showFormOutcome(outcome);
-  await showFitRange(outcome);
+  $("fit-range").textContent = await fitRangeText(outcome, state.form.band, formUnitChoices());
 }
 
 async function computeForm() {
@@ -164,49 +164,6 @@ async function computeForm() {
   state.form.args = args;
   writeAddress();
   await showRun(args, inputs);
-}
-
-// --- What would fit. ---------------------------------------------------------
-
-// The band's bound as the clearance the program is given.
-const bandInput = (text, unit) => ({ name: "clearance", text, unit, programText: programText(text, text.length, unit) });
-
-// Two runs with a given value and each bound of the band: the other
-// dimension at each end, as the program printed it.
-async function rangeFor(given, band, wanted, bounds) {
-  const ends = [];
-  for (const bound of bounds) {
-    const result = await run(argumentsFor([given, bandInput(bound, band.unit)]));
-    const values = reportValues(result);
-    if (values === null)
-      return null;
-    ends.push(values[wanted]);
-  }
-  return ends;
-}
-
-async function showFitRange(outcome) {
-  const band = usableBand(state.form.band);
-  if (band === null || outcome.values === null || outcome.inputs === null)
-    return;
-  const given = (name) => outcome.computed !== name && outcome.inputs.find((i) => i.name === name && i.read.value > 0);
-  const lines = [];
-  const piston = given("piston");
-  if (piston) {
-    const ends = await rangeFor(piston, band, "bore", [band.min, band.max]);
-    lines.push(ends === null ? "The bore for this piston could not be worked out." :
-      "For this piston, hone the bore to between " + valueInUnit(ends[0], state.form.fields.bore.unit) +
-      " and " + valueInUnit(ends[1], state.form.fields.bore.unit) + ".");
-  }
-  const bore = given("bore");
-  if (bore) {
-    const ends = await rangeFor(bore, band, "piston", [band.max, band.min]);
-    lines.push(ends === null ? "The piston for this bore could not be worked out." :
-      "For this bore, choose a piston between " + valueInUnit(ends[0], state.form.fields.piston.unit) +
-      " and " + valueInUnit(ends[1], state.form.fields.piston.unit) + ".");
-  }
-  $("fit-range").textContent = lines.length === 0 ? "" :
-    "To be within " + bandWords(band) + ": " + lines.join(" ");
 }
 
 export function bindForm() {
