@@ -11,7 +11,15 @@ import { usableBand } from "./outcome.js";
 // The band's bound as the clearance the program is given.
 const bandInput = (text, unit) => ({ name: "clearance", text, unit, programText: programText(text, text.length, unit) });
 
-const otherEnd = { piston: "bore", bore: "piston" };
+// For each dimension given: the other, the one to fit to it; the band's
+// bounds in the order that gives the smaller of the other first; and the
+// words.
+const FITTING = {
+  piston: { other: "bore", bounds: (band) => [band.min, band.max],
+    says: "For this piston, hone the bore to between ", fails: "The bore for this piston could not be worked out." },
+  bore: { other: "piston", bounds: (band) => [band.max, band.min],
+    says: "For this bore, choose a piston between ", fails: "The piston for this bore could not be worked out." },
+};
 
 // The run that gives the other dimension of `given` at a clearance of
 // `bound`, and which of its values that dimension is. The program computes
@@ -21,7 +29,7 @@ const otherEnd = { piston: "bore", bore: "piston" };
 // zero the other dimension is the given one, as the program prints it when
 // it is given as both.
 function runForBound(given, bound, unit) {
-  const wanted = otherEnd[given.name];
+  const wanted = FITTING[given.name].other;
   const sign = compareDecimal(bound, "0");
   const asWanted = { ...given, name: wanted };
   if (sign > 0)
@@ -53,19 +61,14 @@ export async function fitRangeText(outcome, band, units) {
     return "";
   const given = (name) => outcome.computed !== name && outcome.inputs.find((i) => i.name === name && i.read.value > 0);
   const lines = [];
-  const piston = given("piston");
-  if (piston) {
-    const ends = await rangeFor(piston, usable, [usable.min, usable.max]);
-    lines.push(ends === null ? "The bore for this piston could not be worked out." :
-      "For this piston, hone the bore to between " + valueInUnit(ends[0], units.bore) +
-      " and " + valueInUnit(ends[1], units.bore) + ".");
-  }
-  const bore = given("bore");
-  if (bore) {
-    const ends = await rangeFor(bore, usable, [usable.max, usable.min]);
-    lines.push(ends === null ? "The piston for this bore could not be worked out." :
-      "For this bore, choose a piston between " + valueInUnit(ends[0], units.piston) +
-      " and " + valueInUnit(ends[1], units.piston) + ".");
+  for (const [name, fit] of Object.entries(FITTING)) {
+    const input = given(name);
+    if (!input)
+      continue;
+    const ends = await rangeFor(input, usable, fit.bounds(usable));
+    const unit = units[fit.other];
+    lines.push(ends === null ? fit.fails :
+      fit.says + valueInUnit(ends[0], unit) + " and " + valueInUnit(ends[1], unit) + ".");
   }
   return lines.length === 0 ? "" : "To be within " + bandWords(usable) + ": " + lines.join(" ");
 }

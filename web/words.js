@@ -136,8 +136,8 @@ function whyNotTwo(inputs) {
   return reasons.join(" ");
 }
 
-// The largest number the program can hold, as a mechanic would say it.
-const PROGRAMS_LIMIT = "the largest number the program can hold (about 1.8e308)";
+// Beyond the largest number the program can hold, as a mechanic would say it.
+const BEYOND_ITS_NUMBERS = "beyond the largest number the program can hold (about 1.8e308)";
 
 // The program's own words, on one line.
 const saidOnOneLine = (stderr) =>
@@ -154,10 +154,10 @@ function whyNoResult(result, inputs) {
   if (result.status === STATUS.usage)
     return "The program takes -p, -b and -c, each with a value, and -i or -m for the unit of the values that follow.";
   if (result.status === STATUS.invalid)
-    return "A value is beyond " + PROGRAMS_LIMIT + ", so it reads as infinite, and one infinity was " +
+    return "A value is " + BEYOND_ITS_NUMBERS + ", so it reads as infinite, and one infinity was " +
       "taken from another.";
   if (result.status === STATUS.overflow)
-    return "The result is beyond " + PROGRAMS_LIMIT + ".";
+    return "The result is " + BEYOND_ITS_NUMBERS + ".";
   return "";
 }
 
@@ -214,9 +214,9 @@ function beyondRange(values, inputs, computed) {
   const infinite = (inputs || []).filter((input) =>
     input.name !== computed && !values[input.name].every(isFinitePrinted));
   const named = infinite.map((input) => "the " + input.name + " " + quoted(input.text)).join(" and ");
-  return failedResult("No result: " + what + " is beyond the program's numbers (about 1.8e308).",
-    "The program reads " + (named || "a value given") + " as infinite, being beyond " + PROGRAMS_LIMIT +
-    ", and what it works out from an infinite value is infinite too.");
+  return failedResult("No result: " + what + " is " + BEYOND_ITS_NUMBERS + ".",
+    "The program reads " + (named || "a value given") + " as infinite, and what it works out from an " +
+    "infinite value is infinite too.");
 }
 
 // A clearance above a hundredth of the bore is far beyond any piston's;

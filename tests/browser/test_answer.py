@@ -173,7 +173,8 @@ class BeyondTheProgramsNumbers(support.PageTest):
                 native = support.run_native(support.native_args([(f, *values[f]) for f in values]))
                 self.assertRun(what, shown, native)
                 self.assertIn("#INF", shown["stdout"], f"{what}: the report holds an infinity")
-                self.assertIn("beyond the program's numbers (about 1.8e308)", shown["answer"], f"{what}: the answer")
+                self.assertIn("beyond the largest number the program can hold (about 1.8e308)", shown["answer"],
+                              f"{what}: the answer")
                 self.assertEqual(shown["answerClass"], "failed", f"{what}: the answer's tone")
                 said = " ".join(shown[key] or "" for key in ("answer", "why", "others", "verdictText", "fitRange"))
                 self.assertNotIn("#INF", said, f"{what}: an infinity said as a value")
@@ -199,7 +200,7 @@ class BeyondTheProgramsNumbers(support.PageTest):
             self.assertEqual(failed, beyond, f"{what}: the failed tone")
             self.assertEqual(row["verdict"], None if beyond else "within", f"{what}: the verdict")
             if beyond:
-                self.assertIn("beyond the program's numbers", row["computed"], f"{what}: the row's words")
+                self.assertIn("beyond the largest number", row["computed"], f"{what}: the row's words")
                 self.assertNotIn("#INF", row["computed"], f"{what}: an infinity said as a value")
                 self.assertEqual(row["warning"], "", f"{what}: no warning on values read in part")
 

@@ -130,9 +130,9 @@ test("what is said of a band: its problems, and none for one below zero", () => 
 // judged, drawn or warned of, and the reason names the value read as
 // infinite.
 test("values beyond the program's numbers", async () => {
-  const beyond = (computed, named) => ["No result: " + computed + " is beyond the program's numbers (about 1.8e308).",
-    "The program reads " + named + " as infinite, being beyond the largest number the program can hold " +
-    "(about 1.8e308), and what it works out from an infinite value is infinite too."];
+  const beyond = (computed, named) => [
+    "No result: " + computed + " is beyond the largest number the program can hold (about 1.8e308).",
+    "The program reads " + named + " as infinite, and what it works out from an infinite value is infinite too."];
   const cases = [
     [[["bore", "1e400", "in"], ["clearance", "0.003", "in"]], NO_BAND, beyond("the piston", "the bore “1e400”")],
     // The clearance printed, 0.0030 in., would be within this band.
