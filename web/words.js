@@ -254,9 +254,9 @@ export function bandWords(band) {
 // The other of the program's two unit systems.
 const otherSystem = (unit) => UNITS[unit].program === "in" ? "mm" : "in";
 
-// "Less than" the last place of a text printed as zero: "0.0000" is less
-// than 0.0001.
-const belowLastPlace = (zero) => "less than " + zero.slice(0, -1) + "1";
+// The last place of a text printed as zero, which the value is less than:
+// "0.0000" gives "0.0001".
+const lastPlace = (zero) => zero.slice(0, -1) + "1";
 
 // How much the piston is larger than the bore, from the printed clearance,
 // in `unit` first. An overlap printed as zero in that unit is less than its
@@ -266,8 +266,8 @@ function overlapWords(clearance, unit) {
   const [chosen, other] = UNITS[unit].program === "in" ? sizes : [sizes[1], sizes[0]];
   if (!isPrintedZero(chosen))
     return valueInUnit(sizes, unit);
-  const step = shiftPoint(chosen.slice(0, -1) + "1", UNITS[unit].shift);
-  const otherText = isPrintedZero(other) ? belowLastPlace(other) : other;
+  const step = shiftPoint(lastPlace(chosen), UNITS[unit].shift);
+  const otherText = isPrintedZero(other) ? "less than " + lastPlace(other) : other;
   return "less than " + step + " " + UNITS[unit].short + " (" + otherText + " " +
     UNITS[otherSystem(unit)].short + ")";
 }
