@@ -1,7 +1,7 @@
 // The drawing of a result: the piston in its bore, seen from above, with
 // the three values as the program printed them.
 import { DIMENSIONS } from "./facts.js";
-import { signOf } from "./report.js";
+import { signOf, isWithinRange } from "./report.js";
 
 const SVG = "http://www.w3.org/2000/svg";
 
@@ -22,16 +22,18 @@ function ring(outer, inner, className) {
 
 // The piston in its bore, seen from above; the clearance is drawn far
 // larger than it is, so that it can be seen at all, and an interference
-// as the piston reaching into the bore's wall.
+// as the piston reaching into the bore's wall. Values beyond the program's
+// numbers have no size to draw. Whether an interference is allowed is the
+// band's to say, in the verdict; the drawing shows only that it is one.
 export function draw(figure, values) {
   figure.replaceChildren();
-  if (values === null)
+  if (values === null || !isWithinRange(values))
     return;
   const boreRadius = 88;
   const sign = signOf(values.clearance);
   const pistonRadius = sign < 0 ? boreRadius + 8 : boreRadius - 14 * sign;
   const svg = svgElement("svg", { viewBox: "0 0 380 250", role: "img" });
-  const fit = sign < 0 ? "overlapping the bore's wall: it won't go in (an interference fit)" : sign === 0 ?
+  const fit = sign < 0 ? "overlapping the bore's wall: larger than the bore (an interference fit)" : sign === 0 ?
     "touching the bore" : "with clearance all round";
   svg.setAttribute("aria-label", "Piston " + values.piston[0] + " in. in a bore of " +
     values.bore[0] + " in., " + fit + "; clearance " + values.clearance[0] + " in.");
@@ -52,7 +54,7 @@ export function draw(figure, values) {
   });
   const caption = document.createElement("figcaption");
   caption.textContent = sign < 0 ?
-    "Won't go in, not to scale: the piston is drawn reaching far deeper into the bore's wall than it does." :
+    "An interference, not to scale: the piston is drawn reaching far deeper into the bore's wall than it does." :
     "Not to scale: the clearance is drawn far larger than it is.";
   figure.append(svg, caption);
 }

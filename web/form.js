@@ -4,11 +4,11 @@
 import { DIMENSIONS } from "./facts.js";
 import { $ } from "./dom.js";
 import { state, checkedUnit, rememberUnits, changed } from "./state.js";
-import { readInputs, argumentsFor, programText, commandLine } from "./args.js";
+import { readInputs, argumentsFor, commandLine } from "./args.js";
 import { run, notRun } from "./program.js";
-import { reportValues } from "./report.js";
-import { fieldNote, partialReading, valueInUnit, bandWords, statusMeaning } from "./words.js";
-import { outcomeOf, usableBand } from "./outcome.js";
+import { fieldNote, partialReading, statusMeaning } from "./words.js";
+import { outcomeOf } from "./outcome.js";
+import { fitRangeText } from "./fitrange.js";
 import { draw } from "./drawing.js";
 import { showPrinted, refreshPrintCopies, refreshPrintCopy } from "./printcopy.js";
 import { pistfitTest } from "./testhook.js";
@@ -154,7 +154,9 @@ export async function showRun(args, inputs, { intoView = true } = {}) {
   showFormOutcome(outcome);
   if (intoView)
     bringIntoView();
-  await showFitRange(outcome, () => ticket === formTicket);
+  const fitRange = await fitRangeText(outcome, state.band, formUnitChoices());
+  if (ticket === formTicket)
+    $("fit-range").textContent = fitRange;
 }
 
 // Runs the form as it stands.
@@ -186,51 +188,6 @@ export function formEdited(how = {}) {
     computeForm(how);
   else
     refreshNotes();
-}
-
-// --- What would fit. ---------------------------------------------------------
-
-// The band's bound as the clearance the program is given.
-const bandInput = (text, unit) => ({ name: "clearance", text, unit, programText: programText(text, text.length, unit) });
-
-// Two runs with a given value and each bound of the band: the other
-// dimension at each end, as the program printed it.
-async function rangeFor(given, band, wanted, bounds) {
-  const ends = [];
-  for (const bound of bounds) {
-    const result = await run(argumentsFor([given, bandInput(bound, band.unit)]));
-    const values = reportValues(result);
-    if (values === null)
-      return null;
-    ends.push(values[wanted]);
-  }
-  return ends;
-}
-
-async function showFitRange(outcome, stillCurrent) {
-  const band = usableBand(state.band);
-  if (band === null || outcome.values === null || outcome.inputs === null)
-    return;
-  const given = (name) => outcome.computed !== name && outcome.inputs.find((i) => i.name === name && i.read.value > 0);
-  const lines = [];
-  const piston = given("piston");
-  if (piston) {
-    const ends = await rangeFor(piston, band, "bore", [band.min, band.max]);
-    lines.push(ends === null ? "The bore for this piston could not be worked out." :
-      "For this piston, hone the bore to between " + valueInUnit(ends[0], state.form.fields.bore.unit) +
-      " and " + valueInUnit(ends[1], state.form.fields.bore.unit) + ".");
-  }
-  const bore = given("bore");
-  if (bore) {
-    const ends = await rangeFor(bore, band, "piston", [band.max, band.min]);
-    lines.push(ends === null ? "The piston for this bore could not be worked out." :
-      "For this bore, choose a piston between " + valueInUnit(ends[0], state.form.fields.piston.unit) +
-      " and " + valueInUnit(ends[1], state.form.fields.piston.unit) + ".");
-  }
-  if (!stillCurrent())
-    return;
-  $("fit-range").textContent = lines.length === 0 ? "" :
-    "To be within " + bandWords(band) + ": " + lines.join(" ");
 }
 
 export function bindForm() {

@@ -196,12 +196,14 @@ def header_fields(fields):
 def band_rows(page, options):
     """Each clearance band's bounds and unit: <!--band-row "PREFIX" "UNIT
     LABEL"--> stands for the fields PREFIXband-min, -max and -unit and the
-    note on the band, PREFIXband-problem."""
+    note on the band, PREFIXband-problem. A bound has the full keyboard:
+    some phones' decimal keypads have no minus sign, and the band of a
+    coated piston goes below zero."""
     def row(found):
         prefix, unit_label = found.group(1), html.escape(found.group(2), quote=False)
         fields = "".join(
             f'      <label for="{prefix}band-{bound}">{title}</label>\n'
-            f'      <input id="{prefix}band-{bound}" name="{prefix}band-{bound}" inputmode="decimal" '
+            f'      <input id="{prefix}band-{bound}" name="{prefix}band-{bound}" '
             f'spellcheck="false" aria-describedby="{prefix}band-problem">\n'
             for bound, title in (("min", "Min"), ("max", "Max")))
         return (f'    <div class="band-row">\n{fields}'

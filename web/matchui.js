@@ -5,15 +5,13 @@ import { UNITS, SHEET_ROWS_MAX } from "./facts.js";
 import { $ } from "./dom.js";
 import { state, emptyRow, checkedUnit, nextCylinderLabel, rememberUnits, changed } from "./state.js";
 import { host } from "./program.js";
-import { quoted, fieldNote, partialReading } from "./words.js";
+import { quoted, fieldNote, partialReading, endSentence } from "./words.js";
 import { pairBySize } from "./match.js";
 import { replaceTyped } from "./sheet.js";
 import { forgetUndo } from "./undo.js";
 
 const LISTS = { bores: "match-bores", pistons: "match-pistons" };
 
-// A sentence's end: no second point after a unit's own ("in.").
-const ended = (text) => text.endsWith(".") ? text : text + ".";
 const counted = (count, one, many) => count + " " + (count === 1 ? one : many);
 
 export function showMatchFields() {
@@ -148,7 +146,7 @@ async function runMatch() {
   $("match-pairs").replaceChildren(...pairs.map(({ bore, piston }, i) =>
     Object.assign(document.createElement("li"), {
       textContent: "Cylinder " + sheet.rows[i].cylinder + ": bore " + bores.values[bore].text + " gets piston " +
-        (piston + 1) + " of the list, " + ended(pistons.values[piston].text + " " + UNITS[unit].short),
+        (piston + 1) + " of the list, " + endSentence(pistons.values[piston].text + " " + UNITS[unit].short),
     })));
   await done;
 }

@@ -3,7 +3,7 @@
 // and the warning for values read in part.
 import { readInputs, argumentsFor } from "./args.js";
 import { run, notRun } from "./program.js";
-import { reportValues, computedDimension } from "./report.js";
+import { reportValues, computedDimension, isWithinRange } from "./report.js";
 import { describeResult, partialWarning, verdictSentence } from "./words.js";
 import { bandProblem, fitVerdict } from "./verdict.js";
 import { bandOrNull } from "./state.js";
@@ -31,17 +31,21 @@ export async function calculate(entries, units, band) {
   return outcomeOf(inputs, args, result, units, band);
 }
 
+// The verdict and the warning on values read in part belong to an answer:
+// a run with no report, or a report of values beyond the program's numbers,
+// has neither.
 export function outcomeOf(inputs, args, result, units, band) {
   const values = reportValues(result);
   const described = describeResult(result, inputs, units);
+  const answered = values !== null && isWithinRange(values);
   const outcome = {
     inputs, args, result, values, described,
     computed: values === null ? null : computedDimension(inputs),
     verdict: null,
     verdictText: "",
-    warning: partialWarning(inputs),
+    warning: answered ? partialWarning(inputs) : "",
   };
-  if (values !== null) {
+  if (answered) {
     const usable = usableBand(band);
     const { verdict } = fitVerdict(values.clearance, usable);
     if (verdict !== null) {

@@ -28,13 +28,21 @@ export function reportValues(result) {
 export function signOf([inches, mm]) {
   if (inches.startsWith("-") || mm.startsWith("-"))
     return -1;
-  const zero = (text) => /^0\.0+$/.test(text);
-  return zero(inches) && zero(mm) ? 0 : 1;
+  return isPrintedZero(inches) && isPrintedZero(mm) ? 0 : 1;
 }
+
+// A text the program printed as zero, without its sign: "0.0000".
+export const isPrintedZero = (text) => /^0\.0+$/.test(text);
 
 // A printed value beyond the program's numbers (an infinity or not a
 // number) has no digits to it.
 export const isFinitePrinted = (text) => /^-?\d+\.\d+$/.test(text);
+
+// A report can stand as an answer only when every value in it was printed
+// with digits: one infinite value given makes the values worked out from
+// it infinite too, and none of them is a dimension.
+export const isWithinRange = (values) =>
+  DIMENSIONS.every(({ name }) => values[name].every(isFinitePrinted));
 
 // Which dimension the program computed: the one not given or read as
 // zero; null when the inputs are not known or do not tell.

@@ -186,8 +186,8 @@ function clearRowOutcome(element) {
 }
 
 function showComputedValue(element, outcome) {
-  const { values, computed } = outcome;
-  if (values === null || computed === null)
+  const { values, computed, described } = outcome;
+  if (values === null || computed === null || described.tone === "failed")
     return;
   const cell = element.querySelector(`[data-dimension="${computed}"] .computed-value`);
   const value = Object.assign(document.createElement("span"), {

@@ -27,8 +27,6 @@ export function bandProblem(band) {
     return "band-unit-unknown";
   if (parseDecimal(band.min) === null || parseDecimal(band.max) === null)
     return "band-not-a-number";
-  if (compareDecimal(band.min, "0") < 0 || compareDecimal(band.max, "0") < 0)
-    return "band-negative";
   if (compareDecimal(band.min, band.max) > 0)
     return "band-min-above-max";
   return null;
@@ -41,6 +39,10 @@ function verdictPrintedNegative(clearance) {
   return clearance.some((text) => typeof text === "string" && text.startsWith("-"));
 }
 
+// A band reaching below zero is a coated piston's: its maker allows the
+// piston to be larger than the bore, by as much as the minimum says.
+const bandAllowsInterference = (band) => compareDecimal(band.min, "0") < 0;
+
 // clearance: [inchesText, mmText] as printed; band: {min, max, unit} or null.
 // The reason is the band's problem code (null when the band is usable or
 // absent), or "clearance-not-a-number" when the printed text to compare is
@@ -49,9 +51,10 @@ export function fitVerdict(clearance, band) {
   const problem = bandProblem(band);
   if (!Array.isArray(clearance) || clearance.length !== 2)
     return { verdict: null, reason: "clearance-not-a-number" };
-  if (verdictPrintedNegative(clearance))
+  const usable = band !== null && problem === null;
+  if (verdictPrintedNegative(clearance) && !(usable && bandAllowsInterference(band)))
     return { verdict: "wont-fit", reason: problem };
-  if (band === null || problem !== null)
+  if (!usable)
     return { verdict: null, reason: problem };
   const scale = verdictScaleOf(band.unit);
   const value = shiftPoint(clearance[scale.printed], scale.places);

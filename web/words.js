@@ -3,7 +3,7 @@
 // printed texts or the user's typed ones, at most with the point moved.
 import { DIMENSIONS, UNITS, STATUS, VERDICTS, TWO_OF_THREE, dimensionNamed, statusMeaningOf } from "./facts.js";
 import { compareDecimal, shiftPoint } from "./decimal.js";
-import { reportValues, signOf, isFinitePrinted, computedDimension } from "./report.js";
+import { reportValues, signOf, isPrintedZero, isFinitePrinted, isWithinRange, computedDimension } from "./report.js";
 
 const title = (name) => dimensionNamed(name).title;
 export const quoted = (text) => "“" + text + "”";
@@ -38,6 +38,10 @@ export function valueAlone([inches, mm], unit) {
 
 // A printed value without its minus sign: an overlap's size.
 const unsigned = (text) => text.replace(/^-/, "");
+
+// A sentence's end: its closing point, unless it ends with the point of a
+// unit's short form ("in.").
+export const endSentence = (text) => text.endsWith(".") ? text : text + ".";
 
 // --- Values read in part. -------------------------------------------------
 
@@ -132,6 +136,9 @@ function whyNotTwo(inputs) {
   return reasons.join(" ");
 }
 
+// Beyond the largest number the program can hold, as a mechanic would say it.
+const BEYOND_ITS_NUMBERS = "beyond the largest number the program can hold (about 1.8e308)";
+
 // The program's own words, on one line.
 const saidOnOneLine = (stderr) =>
   stderr.split(/\r?\n/).map((line) => line.trim()).filter((line) => line).join(" ");
@@ -147,10 +154,10 @@ function whyNoResult(result, inputs) {
   if (result.status === STATUS.usage)
     return "The program takes -p, -b and -c, each with a value, and -i or -m for the unit of the values that follow.";
   if (result.status === STATUS.invalid)
-    return "A value is beyond the largest number the program can hold (about 1.8e308), so it reads as " +
-      "infinite, and one infinity was taken from another.";
+    return "A value is " + BEYOND_ITS_NUMBERS + ", so it reads as infinite, and one infinity was " +
+      "taken from another.";
   if (result.status === STATUS.overflow)
-    return "The result is beyond the largest number the program can hold (about 1.8e308).";
+    return "The result is " + BEYOND_ITS_NUMBERS + ".";
   return "";
 }
 
@@ -172,6 +179,8 @@ export function describeResult(result, inputs, units) {
       whyNoResult(result, inputs));
   }
   const computed = computedDimension(inputs);
+  if (!isWithinRange(values))
+    return beyondRange(values, inputs, computed);
   const unitOf = (name) => units[name];
   let answer;
   if (computed === null) {
@@ -198,10 +207,22 @@ export function describeResult(result, inputs, units) {
   };
 }
 
+// A report that printed an infinity where a dimension should be: no
+// answer, and the given values the program read as infinite named.
+function beyondRange(values, inputs, computed) {
+  const what = computed === null ? "a value" : "the " + computed;
+  const infinite = (inputs || []).filter((input) =>
+    input.name !== computed && !values[input.name].every(isFinitePrinted));
+  const named = infinite.map((input) => "the " + input.name + " " + quoted(input.text)).join(" and ");
+  return failedResult("No result: " + what + " is " + BEYOND_ITS_NUMBERS + ".",
+    "The program reads " + (named || "a value given") + " as infinite, and what it works out from an " +
+    "infinite value is infinite too.");
+}
+
 // A clearance above a hundredth of the bore is far beyond any piston's;
 // the hundredth is the bore's printed text with its point moved.
 function unlikelyClearance(values) {
-  if (signOf(values.clearance) <= 0 || !isFinitePrinted(values.bore[0]))
+  if (signOf(values.clearance) <= 0)
     return "";
   const hundredth = shiftPoint(values.bore[0], -2);
   if (hundredth === null || compareDecimal(values.clearance[0], hundredth) !== 1)
@@ -215,26 +236,64 @@ function unlikelyClearance(values) {
 const BAND_PROBLEMS = {
   "band-not-a-number": "The band is not used: give its minimum and maximum as plain numbers, such as 0.0025.",
   "band-min-above-max": "The band is not used: its minimum is above its maximum.",
-  "band-negative": "The band is not used: a clearance band cannot go below zero.",
 };
 
 export const bandProblemWords = (code) => code === null ? "" : BAND_PROBLEMS[code] || "The band is not used.";
 
-// The band's bounds as written, with the unit: "0.0020–0.0030 in.".
-export const bandWords = (band) => band.min + "–" + band.max + " " + UNITS[band.unit].short;
+// The band's bounds as written, with the unit: "0.0020–0.0030 in."; a band
+// reaching below zero as "-0.010 to +0.010 mm", since a dash beside a minus
+// sign reads as neither.
+export function bandWords(band) {
+  const short = UNITS[band.unit].short;
+  if (!band.min.startsWith("-") && !band.max.startsWith("-"))
+    return band.min + "–" + band.max + " " + short;
+  const max = compareDecimal(band.max, "0") > 0 && !band.max.startsWith("+") ? "+" + band.max : band.max;
+  return band.min + " to " + max + " " + short;
+}
+
+// The other of the program's two unit systems.
+const otherSystem = (unit) => UNITS[unit].program === "in" ? "mm" : "in";
+
+// The last place of a text printed as zero, which the value is less than:
+// "0.0000" gives "0.0001".
+const lastPlace = (zero) => zero.slice(0, -1) + "1";
+
+// How much the piston is larger than the bore, from the printed clearance,
+// in `unit` first. An overlap printed as zero in that unit is less than its
+// last place, and is said so, with the other system's text.
+function overlapWords(clearance, unit) {
+  const sizes = clearance.map(unsigned);
+  const [chosen, other] = UNITS[unit].program === "in" ? sizes : [sizes[1], sizes[0]];
+  if (!isPrintedZero(chosen))
+    return valueInUnit(sizes, unit);
+  const step = shiftPoint(lastPlace(chosen), UNITS[unit].shift);
+  const otherText = isPrintedZero(other) ? "less than " + lastPlace(other) : other;
+  return "less than " + step + " " + UNITS[unit].short + " (" + otherText + " " +
+    UNITS[otherSystem(unit)].short + ")";
+}
 
 // Why a verdict was given, with the numbers: the sentence after its mark.
+// A clearance below zero is said as the piston's overlap, against what the
+// band allows of it.
 function verdictReason(verdict, values, band, clearanceUnit) {
-  const clearance = valueInUnit(values.clearance, band ? band.unit : clearanceUnit);
+  const unit = band ? band.unit : clearanceUnit;
+  const clearance = valueInUnit(values.clearance, unit);
+  const overlap = "the piston is larger than the bore by " + overlapWords(values.clearance, unit);
+  const below = signOf(values.clearance) < 0;
   if (verdict === "wont-fit")
-    return "the piston is larger than the bore by " +
-      valueInUnit(values.clearance.map(unsigned), band ? band.unit : clearanceUnit) + ".";
+    return endSentence(overlap);
+  if (verdict === "within" && below)
+    return endSentence(overlap + ", an interference the band's " + bandWords(band) + " allows");
+  if (verdict === "tight" && below)
+    return endSentence(overlap + ", more than the band's " + bandWords(band) + " allows");
+  if (verdict === "loose" && below)
+    return endSentence(overlap + ", less than the band's " + bandWords(band) + " calls for");
   if (verdict === "within")
-    return "the clearance " + clearance + " is within " + bandWords(band) + ".";
+    return endSentence("the clearance " + clearance + " is within " + bandWords(band));
   if (verdict === "tight")
-    return "the clearance " + clearance + " is below the band's " + bandWords(band) + ".";
+    return endSentence("the clearance " + clearance + " is below the band's " + bandWords(band));
   if (verdict === "loose")
-    return "the clearance " + clearance + " is above the band's " + bandWords(band) + ".";
+    return endSentence("the clearance " + clearance + " is above the band's " + bandWords(band));
   return "";
 }
 

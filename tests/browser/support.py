@@ -522,10 +522,15 @@ def report_values(stdout):
 
 def expected_verdict(clearance, band):
     """The verdict of a printed clearance (inches text, mm text) against a
-    band (min, max, unit) or None, by exact decimals."""
+    band (min, max, unit) or None, by exact decimals. A clearance below zero
+    won't go in unless the band's minimum is below zero; an infinite one is
+    no answer and gets no verdict."""
 
+    if not all(re.fullmatch(r"-?[0-9]+\.[0-9]+", text) for text in clearance):
+        return None
     if clearance[0].startswith("-") or clearance[1].startswith("-"):
-        return "wont-fit"
+        if band is None or Decimal(band[0]) >= 0:
+            return "wont-fit"
     if band is None:
         return None
     low, high, unit = band

@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """The answer as a user reads it: in view after a link, Compute or Enter on
 a phone and a desktop; the notes under fields the program reads in part; why
-a run gave no result; the words of a piston that will not go in; and the
-bench's words rather than a programmer's."""
+a run gave no result; results beyond the program's numbers, in the form and
+on the sheet; the words of a piston that will not go in; and the bench's
+words rather than a programmer's."""
 
 import support
 from support import By, Keys, WebDriverWait, query
@@ -150,6 +151,60 @@ class NotesAndReasons(support.PageTest):
                               f"?arg= {case['args']}: the page says why")
 
 
+class BeyondTheProgramsNumbers(support.PageTest):
+    """A value that reads as infinite gives a report of 1.#INF: no answer,
+    verdict, range or drawing, only the program's bytes in the details."""
+
+    # (values, band): the clearance printed beside the infinite piston and
+    # bore is 0.0030 in., inside the band; with the bore given, below zero.
+    FORM = [
+        ({"bore": ("1e400", "in"), "clearance": ("0.003", "in")}, None),
+        ({"bore": ("1e400", "in"), "clearance": ("0.003", "in")}, ("2", "4", "thou")),
+        ({"piston": ("1e400", "in"), "bore": ("3", "in")}, None),
+        ({"piston": ("1e400", "in"), "bore": ("3", "in")}, ("-1", "4", "thou")),
+    ]
+
+    def test_in_the_form(self):
+        self.open()
+        for values, band in self.FORM:
+            what = f"{values} with band {band}"
+            with self.subTest(what=what):
+                shown = support.compute_form(self.driver, values, band=band or ("", "", None))
+                native = support.run_native(support.native_args([(f, *values[f]) for f in values]))
+                self.assertRun(what, shown, native)
+                self.assertIn("#INF", shown["stdout"], f"{what}: the report holds an infinity")
+                self.assertIn("beyond the largest number the program can hold (about 1.8e308)", shown["answer"],
+                              f"{what}: the answer")
+                self.assertEqual(shown["answerClass"], "failed", f"{what}: the answer's tone")
+                said = " ".join(shown[key] or "" for key in ("answer", "why", "others", "verdictText", "fitRange"))
+                self.assertNotIn("#INF", said, f"{what}: an infinity said as a value")
+                self.assertEqual((shown["verdict"], shown["fitRange"], shown["drawing"], shown["drawingLabel"]),
+                                 (None, "", "", ""), f"{what}: no verdict, range or drawing")
+                visible = self.driver.execute_script("return document.getElementById('result').innerText")
+                self.assertNotIn("#INF", visible, f"{what}: an infinity outside the closed details")
+
+    def test_on_the_sheet(self):
+        rows = [{"bore": "1e400", "clearance": "0.003"}, {"bore": "1e400x", "clearance": "0.003"},
+                {"piston": "3", "clearance": "0.003"}]
+        self.open(support.sheet_address(rows))
+        support.set_band(self.driver, ("2", "4", "thou"), prefix="sheet-band")
+        shown = support.compute_sheet(self.driver)
+        tones = self.driver.execute_script(
+            "return [...document.querySelectorAll('#sheet tbody tr')].map((row) => row.classList.contains('failed'))")
+        for number, (row, values, failed) in enumerate(zip(shown, rows, tones), 1):
+            what = f"row {number} {values} with band 2 to 4 thou"
+            native = support.run_native(support.row_args(values))
+            self.assertEqual((row["report"], row["message"], row["status"]),
+                             (native["out"], native["err"], str(native["status"])), f"{what}: the program's bytes")
+            beyond = "#INF" in native["out"]
+            self.assertEqual(failed, beyond, f"{what}: the failed tone")
+            self.assertEqual(row["verdict"], None if beyond else "within", f"{what}: the verdict")
+            if beyond:
+                self.assertIn("beyond the largest number", row["computed"], f"{what}: the row's words")
+                self.assertNotIn("#INF", row["computed"], f"{what}: an infinity said as a value")
+                self.assertEqual(row["warning"], "", f"{what}: no warning on values read in part")
+
+
 class Words(support.PageTest):
     def visible_text(self):
         return self.driver.execute_script("return document.body.innerText")
@@ -171,6 +226,18 @@ class Words(support.PageTest):
                 found = [text[max(0, text.index(w.lower()) - 30):text.index(w.lower()) + 30]
                          for w in PROGRAMMER_WORDS if w.lower() in text]
                 self.assertEqual(found, [], f"?arg= {args}: programmer words visible outside the details")
+
+    def test_a_run_without_a_report_carries_no_warning(self):
+        # Each value is read in part: "+1+1" as +1, "-1+1" as -1; the
+        # program computes nothing from them.
+        values = {"piston": "+1+1", "bore": "3", "clearance": "-1+1"}
+        self.open()
+        shown = support.compute_form(self.driver, {f: (t, "in") for f, t in values.items()})
+        self.assertRun(f"form {values}", shown, support.run_native(support.row_args(values)))
+        self.assertNotIn("Computed from", shown["answer"], f"form {values}: the answer")
+        self.open(support.sheet_address([values]))
+        row = support.compute_sheet(self.driver)[0]
+        self.assertEqual((row["status"], row["warning"]), ("1", ""), f"sheet row {values}: status and warning")
 
     def test_wont_go_in_says_by_how_much(self):
         self.open()

@@ -1,7 +1,7 @@
 // web/words.js through outcome.js: what the page says of a run, from the
 // values as the program's own reader takes them and the report the module
 // prints: the answer, the verdict with its mark, the reason there is none,
-// and the note on a value read in part.
+// the note on a value read in part, and the words of the band.
 //   PISTFIT_SITE=build/test-wasm/site node tests/web/test_words.js
 import test from "node:test";
 import assert from "node:assert/strict";
@@ -10,7 +10,8 @@ import { createHost } from "../../web/host.js";
 import { compileFileModule } from "../../web/node_host.js";
 import { programText, argumentsFor } from "../../web/args.js";
 import { outcomeOf } from "../../web/outcome.js";
-import { fieldNote, statusMeaning } from "../../web/words.js";
+import { fieldNote, statusMeaning, bandProblemWords } from "../../web/words.js";
+import { bandProblem } from "../../web/verdict.js";
 
 const site = process.env.PISTFIT_SITE;
 if (!site)
@@ -62,6 +63,103 @@ test("the verdict's mark and words, each its own", async () => {
   for (const [typed, band, verdict] of cases) {
     const { outcome } = await outcomeOfTyped(typed, band);
     assert.equal(outcome.verdictText, verdict, describe(typed, band));
+  }
+});
+
+// A clearance below zero against a band that allows it, and overlaps that
+// print as zero in the unit they are said in; the band's words where they
+// end the sentence. Each number is a printed or typed text.
+test("the verdict's words on an interference and at the sentence's end", async () => {
+  const coated = (min, max, unit) => ({ min, max, unit });
+  const cases = [
+    // -0.0001 in. (-0.0025 mm) and -0.0005 in. (-0.0127 mm).
+    [[["bore", "3", "in"], ["piston", "3.0001", "in"]], coated("-0.010", "+0.010", "mm"),
+      "✓ Within the band: the piston is larger than the bore by 0.0025 mm (0.0001 in.), " +
+      "an interference the band's -0.010 to +0.010 mm allows."],
+    [[["bore", "3", "in"], ["piston", "3.0005", "in"]], coated("-0.010", "+0.010", "mm"),
+      "▼ Tight: the piston is larger than the bore by 0.0127 mm (0.0005 in.), " +
+      "more than the band's -0.010 to +0.010 mm allows."],
+    [[["bore", "3", "in"], ["piston", "3.0005", "in"]], coated("-30", "-20", "um"),
+      "▲ Loose: the piston is larger than the bore by 12.7 µm (0.0005 in., 0.0127 mm), " +
+      "less than the band's -30 to -20 µm calls for."],
+    // A maximum typed without its sign gets one; a clearance above zero is
+    // said as a clearance.
+    [[["piston", "3", "in"], ["clearance", "0.003", "in"]], coated("-0.016", "0.031", "mm"),
+      "▲ Loose: the clearance 0.0762 mm (0.0030 in.) is above the band's -0.016 to +0.031 mm."],
+    // -0.0000 in. (-0.0003 mm): less than the last place printed.
+    [[["bore", "1.00001", "in"], ["piston", "1.00002", "in"]], coated("-0.0004", "+0.0010", "in"),
+      "✓ Within the band: the piston is larger than the bore by less than 0.0001 in. (0.0003 mm), " +
+      "an interference the band's -0.0004 to +0.0010 in. allows."],
+    [[["bore", "1.00001", "in"], ["piston", "1.00002", "in"]], coated("0", "1", "thou"),
+      "✗ Won't go in: the piston is larger than the bore by less than 0.1 thou (0.0003 mm)."],
+    [[["bore", "1.00001", "in"], ["piston", "1.00002", "in"]], NO_BAND,
+      "✗ Won't go in: the piston is larger than the bore by less than 0.0001 in. (0.0003 mm)."],
+    // -0.0000 in. (-0.0000 mm): both texts print as zero.
+    [[["bore", "1.000001", "in"], ["piston", "1.000002", "in"]], coated("0", "1", "um"),
+      "✗ Won't go in: the piston is larger than the bore by less than 0.1 µm (less than 0.0001 in.)."],
+    [[["bore", "1.000001", "in"], ["piston", "1.000002", "in"]], coated("0", "0.010", "mm"),
+      "✗ Won't go in: the piston is larger than the bore by less than 0.0001 mm (less than 0.0001 in.)."],
+    // A band in inches ends the sentence with one point.
+    [[["piston", "3", "in"], ["clearance", "0.0025", "in"]], coated("0.0020", "0.0028", "in"),
+      "✓ Within the band: the clearance 0.0025 in. (0.0635 mm) is within 0.0020–0.0028 in."],
+    [[["piston", "3", "in"], ["clearance", "0.0025", "in"]], coated("0.0026", "0.0028", "in"),
+      "▼ Tight: the clearance 0.0025 in. (0.0635 mm) is below the band's 0.0026–0.0028 in."],
+    [[["piston", "3", "in"], ["clearance", "0.0025", "in"]], coated("-0.0004", "0.0010", "in"),
+      "▲ Loose: the clearance 0.0025 in. (0.0635 mm) is above the band's -0.0004 to +0.0010 in."],
+  ];
+  for (const [typed, band, verdict] of cases) {
+    const { outcome } = await outcomeOfTyped(typed, band);
+    assert.equal(outcome.verdictText, verdict, describe(typed, band));
+  }
+});
+
+test("what is said of a band: its problems, and none for one below zero", () => {
+  const cases = [
+    [{ min: "-0.010", max: "+0.010", unit: "mm" }, ""],
+    [{ min: "-0.003", max: "-0.001", unit: "thou" }, ""],
+    [{ min: "0.003", max: "0.002", unit: "in" }, "The band is not used: its minimum is above its maximum."],
+    [{ min: "abc", max: "3", unit: "thou" },
+      "The band is not used: give its minimum and maximum as plain numbers, such as 0.0025."],
+    [{ min: "1", max: "3", unit: "inch" }, "The band is not used."],
+  ];
+  for (const [band, words] of cases)
+    assert.equal(bandProblemWords(bandProblem(band)), words, JSON.stringify(band));
+});
+
+// A result the page could only show as 1.#INF is no answer: nothing is
+// judged, drawn or warned of, and the reason names the value read as
+// infinite.
+test("values beyond the program's numbers", async () => {
+  const beyond = (computed, named) => [
+    "No result: " + computed + " is beyond the largest number the program can hold (about 1.8e308).",
+    "The program reads " + named + " as infinite, and what it works out from an infinite value is infinite too."];
+  const cases = [
+    [[["bore", "1e400", "in"], ["clearance", "0.003", "in"]], NO_BAND, beyond("the piston", "the bore “1e400”")],
+    // The clearance printed, 0.0030 in., would be within this band.
+    [[["bore", "1e400", "in"], ["clearance", "3", "thou"]], THOU_BAND, beyond("the piston", "the bore “1e400”")],
+    [[["bore", "3", "in"], ["piston", "1e400", "in"]], { min: "-1", max: "1", unit: "thou" },
+      beyond("the clearance", "the piston “1e400”")],
+    [[["piston", "1e400", "mm"], ["clearance", "1e400", "mm"]], NO_BAND,
+      beyond("the bore", "the piston “1e400” and the clearance “1e400”")],
+    // Read in part, and still no warning: there is no answer to warn of.
+    [[["piston", "1e400x", "in"], ["clearance", "0.003", "in"]], THOU_BAND, beyond("the bore", "the piston “1e400x”")],
+  ];
+  for (const [typed, band, [answer, why]] of cases) {
+    const { outcome } = await outcomeOfTyped(typed, band);
+    const { described } = outcome;
+    assert.deepEqual(
+      [described.answer, described.why, described.tone, described.others, outcome.verdict, outcome.verdictText,
+        outcome.warning],
+      [answer, why, "failed", [], null, "", ""], describe(typed, band));
+  }
+});
+
+test("a run with no report carries no warning", async () => {
+  // Each value is read in part: "+1+1" as +1, "-1+1" as -1.
+  for (const typed of [[["piston", "+1+1", "in"], ["bore", "3", "in"], ["clearance", "-1+1", "in"]],
+    [["piston", "3,5", "in"]]]) {
+    const { outcome } = await outcomeOfTyped(typed, THOU_BAND);
+    assert.deepEqual([outcome.values, outcome.warning, outcome.described.tone], [null, "", "failed"], describe(typed));
   }
 });
 
