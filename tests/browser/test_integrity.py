@@ -10,11 +10,14 @@ none.
 Usage: PISTFIT_SITE=... PISTFIT_CASES=... /usr/bin/python3 tests/browser/test_integrity.py
 """
 
+import base64
+import hashlib
 import os
 import re
 import shutil
 import struct
 import tempfile
+import unittest
 
 import support
 
@@ -129,14 +132,29 @@ class RecordingPageTest(support.PageTest):
         return self.driver.execute_script("return window.moduleCompiles")
 
 
+class PreloadTest(unittest.TestCase):
+    def test_the_preload_asks_for_the_module_the_page_checks(self):
+        # A browser may use a preloaded response only for a fetch of the
+        # same integrity. Chromium ignores the attribute on a preload of
+        # this kind and uses the response anyway, so the count of fetches
+        # cannot show a preload without it; the page can.
+        site = support.site_dir()
+        with open(os.path.join(site, "index.html"), encoding="utf-8") as f:
+            preloads = re.findall(r'<link rel="preload" href="pistfit\.wasm"[^>]*>', f.read())
+        with open(os.path.join(site, MODULE_NAME), "rb") as f:
+            digest = base64.b64encode(hashlib.sha256(f.read()).digest()).decode()
+        self.assertEqual(len(preloads), 1, f"index.html: the module's preload: {preloads}")
+        self.assertIn(f' integrity="sha256-{digest}"', preloads[0], "index.html: the preload's integrity")
+
+
 class IntactSiteTest(RecordingPageTest):
     def test_a_link_answers_with_the_module_fetched_once(self):
         case = self.cases[LINK_CASE]
         self.open(support.query(case["args"]))
         self.assertRun("the intact site, a link", support.page_result(self.driver), case)
-        self.assertEqual(len(self.module_fetches()), 1,
-                         f"the intact site: {MODULE_NAME} fetched once, preloaded and used: {self.module_fetches()}")
         self.assertRun("the intact site, the form", support.compute_form(self.driver, FORM_VALUES), case)
+        fetches = self.module_fetches()
+        self.assertEqual(len(fetches), 1, f"the intact site: {MODULE_NAME} fetched once, its preload used: {fetches}")
         self.assertNoScriptFaults("the intact site")
 
 
