@@ -36,19 +36,29 @@ def write(path, data):
         f.write(data)
 
 
-def replace_once(text, old, new):
+def replace_once(text, old, new, where="the page"):
     if text.count(old) != 1:
-        sys.exit(f"make_site: expected one {old!r} in the page")
+        sys.exit(f"make_site: expected one {old!r} in {where}")
     return text.replace(old, new)
 
 
+def integrity(data):
+    """The SHA-256 of DATA as a page names it: a fetch's or a link's
+    integrity, and, quoted, a source of its policy."""
+    return "sha256-" + base64.b64encode(hashlib.sha256(data).digest()).decode()
+
+
 def script_hash(text):
-    return "'sha256-" + base64.b64encode(hashlib.sha256(text.encode()).digest()).decode() + "'"
+    return "'" + integrity(text.encode()) + "'"
 
 
 ENTRY_NAME = "main.js"
 ENTRY_TAG = f'<script type="module" src="{ENTRY_NAME}"></script>\n'
-PRELOAD_TAG = '<link rel="preload" href="pistfit.wasm" as="fetch" type="application/wasm" crossorigin>\n'
+# Where the page and its script name the module's hash, which the build
+# writes in.
+MODULE_INTEGRITY = "@MODULE_INTEGRITY@"
+PRELOAD_TAG = ('<link rel="preload" href="pistfit.wasm" as="fetch" type="application/wasm" '
+               f'integrity="{MODULE_INTEGRITY}" crossorigin>\n')
 
 
 def esbuild_output(esbuild, arguments, what, text=None):
@@ -117,10 +127,13 @@ def with_inline_script(page, script, before=""):
     return replace_once(page, "</body>", before + "<script>" + script + "</script>\n</body>")
 
 
-def served_page(page, script):
+def served_page(page, script, module):
     """index.html: the script inline, so that it comes with the page rather
     than a latency later, allowed by its hash; the service worker from the
-    site, which script-src would otherwise govern."""
+    site, which script-src would otherwise govern; the module preloaded
+    with the hash the script fetches it with, so that its one download
+    serves both."""
+    page = replace_once(page, PRELOAD_TAG, PRELOAD_TAG.replace(MODULE_INTEGRITY, integrity(module)))
     source = source_policy(page)
     policy = source.replace("script-src 'self'", "script-src " + script_hash(script), 1)
     if policy == source:
@@ -254,9 +267,11 @@ def main():
         facts = json.load(f)
     page = expand(source_page, facts)
     module = read(module_path)
+    # Before the script's hash is taken for the pages' policies.
+    script = replace_once(script, MODULE_INTEGRITY, integrity(module), "the script")
 
     site = dict(files)
-    site["index.html"] = served_page(page, script).encode()
+    site["index.html"] = served_page(page, script, module).encode()
     site[STYLE_NAME] = style.encode()
     site[MODULE_NAME] = module
     site[BUNDLE_NAME] = bundle(page, style, script, files, module).encode()

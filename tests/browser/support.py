@@ -132,19 +132,26 @@ class QuietServer(ThreadingHTTPServer):
 
 
 class Server:
-    """The site on 127.0.0.1; while `failing` is set the module is refused."""
+    """The site on 127.0.0.1; while `failing` is set the module is refused
+    with status 503, and while `dropping` is set its connection is closed
+    with no answer at all, as a network that fails does."""
 
     def __init__(self, site=None):
         server = self
 
         class Handler(QuietHandler):
             def do_GET(self):
-                if server.failing and self.path.split("?")[0].endswith(".wasm"):
-                    self.send_error(503, "module withheld by the test")
-                    return
+                if self.path.split("?")[0].endswith(".wasm"):
+                    if server.dropping:
+                        self.close_connection = True
+                        return
+                    if server.failing:
+                        self.send_error(503, "module withheld by the test")
+                        return
                 super().do_GET()
 
         self.failing = False
+        self.dropping = False
         self.site = site or site_dir()
         self.httpd = QuietServer(("127.0.0.1", 0), functools.partial(Handler, directory=self.site))
         threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
