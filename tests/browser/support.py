@@ -22,6 +22,7 @@ import subprocess
 import sys
 import tempfile
 import threading
+import time
 import unittest
 import urllib.parse
 from decimal import Decimal
@@ -134,7 +135,8 @@ class QuietServer(ThreadingHTTPServer):
 class Server:
     """The site on 127.0.0.1; while `failing` is set the module is refused
     with status 503, and while `dropping` is set its connection is closed
-    with no answer at all, as a network that fails does."""
+    with no answer at all, as a network that fails does; the module waits
+    `module_delay` seconds before it is sent, as on a slow link."""
 
     def __init__(self, site=None):
         server = self
@@ -148,10 +150,12 @@ class Server:
                     if server.failing:
                         self.send_error(503, "module withheld by the test")
                         return
+                    time.sleep(server.module_delay)
                 super().do_GET()
 
         self.failing = False
         self.dropping = False
+        self.module_delay = 0
         self.site = site or site_dir()
         self.httpd = QuietServer(("127.0.0.1", 0), functools.partial(Handler, directory=self.site))
         threading.Thread(target=self.httpd.serve_forever, daemon=True).start()

@@ -42,6 +42,17 @@ class KeptAtOnce(support.PageTest):
         self.assertEqual(self.driver.find_element(By.ID, "engine-note").get_property("value"), "rings gapped",
                          "the note typed just before the reload")
 
+    def test_a_reload_opens_the_tabs_engine_though_its_address_lags(self):
+        self.open()
+        support.fill_sheet(self.driver, [ROW])
+        # The address follows typing a few times a second; the engine at once.
+        self.driver.find_element(By.ID, "engine-note").send_keys("rings gapped, 0.35 mm")
+        self.driver.refresh()
+        support.wait_ready(self.driver)
+        self.assertEqual(self.driver.find_element(By.ID, "engine-note").get_property("value"),
+                         "rings gapped, 0.35 mm", "the note typed just before the reload")
+        self.assertEqual(len(engine_items(self.driver)), 1, "one engine, not another made from the address")
+
 
 class EnginesList(support.PageTest):
     def open_engine(self, name):

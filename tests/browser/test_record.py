@@ -100,6 +100,22 @@ class NeverStale(support.PageTest):
         self.assertIn("3.0040 in.", shown["answer"], "the clearance edited: the answer")
 
 
+class FirstVisit(support.PageTest):
+    fresh_browser = True
+
+    def test_a_download_waits_for_the_runs_on_a_slow_link(self):
+        self.server.module_delay = 1.5
+        # Not waiting for start-up, which waits for the module.
+        self.driver.get(f"{self.origin}/index.html")
+        support.fill_sheet(self.driver, [{"piston": "3", "clearance": "0.003"}])
+        raw, _ = support.download(self, "sheet-csv")
+        printed = support.report_values(support.run_native(["-p", "3", "-c", "0.003"])["out"])
+        line = csv_table(raw)[0]
+        self.assertEqual((line["Piston as typed"], line["Bore (in)"], line["Bore (mm)"]),
+                         ("3 in", printed["bore"][0], printed["bore"][1]),
+                         f"downloaded while the module was still coming: {line}")
+
+
 class CylinderLabels(support.PageTest):
     def labels(self):
         return [row["cylinder"] for row in support.sheet_state(self.driver)]
@@ -230,7 +246,8 @@ class UnitsKept(support.PageTest):
 class OneBand(support.PageTest):
     def test_the_form_band_is_the_sheets_and_the_matchs(self):
         self.open()
-        support.set_band(self.driver, V8_BAND)
+        Select(self.driver.find_element(By.ID, "band-unit")).select_by_value(V8_BAND[2])
+        support.set_band(self.driver, V8_BAND[:2] + (None,))
         sheet_band = [self.driver.find_element(By.ID, f"sheet-band-{b}").get_property("value") for b in ("min", "max")]
         self.assertEqual(sheet_band + [support.selected_unit(self.driver, "sheet-band-unit")], list(V8_BAND),
                          "the form's band shows on the sheet")
