@@ -37,9 +37,11 @@ function labelRow(element, row) {
   element.querySelector(".cylinder").setAttribute("aria-label", "Cylinder label");
   for (const { name, title } of DIMENSIONS)
     element.querySelector(`input[name="${name}"]`).setAttribute("aria-label", title + ", cylinder " + row.cylinder);
-  const remove = element.querySelector(".remove-cylinder");
-  remove.setAttribute("aria-label", "Remove cylinder " + row.cylinder);
-  remove.title = "Remove cylinder " + row.cylinder;
+  for (const [selector, words] of [[".remove-cylinder", "Remove cylinder "], [".move-up", "Move up cylinder "]]) {
+    const button = element.querySelector(selector);
+    button.setAttribute("aria-label", words + row.cylinder);
+    button.title = words + row.cylinder;
+  }
 }
 
 function rowElementOf(row) {
@@ -65,6 +67,8 @@ function rowElementOf(row) {
       });
   }
   element.querySelector(".remove-cylinder").addEventListener("click", () => removeRow(row));
+  element.querySelector(".move-up").addEventListener("click", () => moveUp(row));
+  element.querySelector(".move-up").disabled = state.sheet.rows[0] === row;
   labelRow(element, row);
   return element;
 }
@@ -98,6 +102,20 @@ function addRow() {
   state.sheet.rows.push(emptyRow(nextCylinderLabel(state.sheet.rows)));
   showSheetRows();
   sheetBody().lastElementChild.querySelector(`input[name="${DIMENSIONS[0].name}"]`).focus();
+  edited();
+}
+
+// The row changes places with the one above it, its label and outcome
+// with it.
+function moveUp(row) {
+  const rows = state.sheet.rows;
+  const index = rows.indexOf(row);
+  if (index <= 0)
+    return;
+  [rows[index - 1], rows[index]] = [row, rows[index - 1]];
+  showSheetRows();
+  const moved = sheetBody().rows[index - 1];
+  (index - 1 > 0 ? moved.querySelector(".move-up") : moved.querySelector(".remove-cylinder")).focus();
   edited();
 }
 

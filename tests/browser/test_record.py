@@ -147,6 +147,15 @@ class CylinderLabels(support.PageTest):
         self.open(keep_storage=True)
         self.assertEqual(self.labels(), labels, "the labels from storage")
 
+        support.sheet_rows(self.driver)[2].find_element(By.CSS_SELECTOR, ".move-up").click()
+        labels[1:3] = labels[2], labels[1]
+        rows = support.sheet_state(self.driver)
+        self.assertEqual([(r["cylinder"], r["inputs"]["bore"]) for r in rows][1:3], [("4", V8[3][1]), ("L3", V8[2][1])],
+                         "cylinder 4 moved up: its label and values with it")
+        self.assertEqual(rows[1]["report"], native_mm(*V8[3])[0]["out"], "cylinder 4 moved up: its run with it")
+        self.open(keep_storage=True)
+        self.assertEqual(self.labels(), labels, "the order kept")
+
         add = self.driver.find_element(By.ID, "add-cylinder")
         add.click()
         new = self.labels()[-1]
