@@ -4,7 +4,8 @@
 // engines; an entry this page cannot read is written back as it was. What
 // cannot be kept is said in words, and the page keeps what it shows.
 const ENGINES_KEY = "pistfit-engines";
-// Where stored data that cannot be read is set aside, never overwritten.
+// Where stored data that cannot be read is set aside, under the time it
+// was found, so that no damaged data is ever written over.
 const DAMAGED_KEY = "pistfit-engines-damaged";
 // The engine last opened or changed, for a visit without a link.
 const LAST_KEY = "pistfit-last-engine";
@@ -18,7 +19,7 @@ export const STORAGE_WORDS = {
   full: "The browser's storage for this page is full, so the last change was not saved; it is still " +
     "on the page. Delete an engine you no longer need, or copy the link to keep this one.",
   damaged: "The engines saved in this browser could not be read: the stored data is damaged. It is kept " +
-    "aside as it was, and engines are saved anew from now on.",
+    "aside as it was (under pistfit-engines-damaged and the time), and engines are saved anew from now on.",
   damagedKept: "The engines saved in this browser could not be read: the stored data is damaged, and " +
     "there is no room to keep it aside, so nothing is saved over it. This engine is only in this " +
     "page and its address.",
@@ -62,8 +63,7 @@ function readStore() {
   if (isObject(stored) && Array.isArray(stored.engines))
     return { entries: stored.engines, problem: "" };
   try {
-    if (local.getItem(DAMAGED_KEY) === null)
-      local.setItem(DAMAGED_KEY, text);
+    local.setItem(DAMAGED_KEY + " " + new Date().toISOString(), text);
     local.removeItem(ENGINES_KEY);
   } catch (e) {
     damageFound = "damagedKept";

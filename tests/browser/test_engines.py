@@ -183,15 +183,22 @@ class StorageTrouble(support.PageTest):
                 self.check_nothing_lost(f"storage {name}")
                 self.doCleanups()
 
+    def damaged_kept(self):
+        return self.driver.execute_script("""
+            return Object.keys(localStorage).filter((key) => key.startsWith('pistfit-engines-damaged'))
+                .sort().map((key) => localStorage.getItem(key));""")
+
     def test_damaged(self):
+        support.forget_storage(self.driver, self.origin)
+        kept = []
         for damaged in ("{not json", json.dumps({"engines": "not a list"})):
             with self.subTest(damaged=damaged):
-                support.forget_storage(self.driver, self.origin)
+                self.driver.get(f"{self.origin}/icon.svg")
                 self.driver.execute_script("localStorage.setItem('pistfit-engines', arguments[0])", damaged)
                 self.open(keep_storage=True)
                 self.assertIn("damaged", self.note(), f"{damaged}: said in words")
-                kept = self.driver.execute_script("return localStorage.getItem('pistfit-engines-damaged')")
-                self.assertEqual(kept, damaged, "the damaged data kept aside as it was")
+                kept.append(damaged)
+                self.assertEqual(self.damaged_kept(), kept, "each damaged store kept aside as it was")
                 support.fill_sheet(self.driver, [ROW])
                 self.check_nothing_lost(f"{damaged}")
                 saved = json.loads(self.driver.execute_script("return localStorage.getItem('pistfit-engines')"))
