@@ -1,11 +1,25 @@
 // The engine in the page's address, to bookmark or send: the form's last
 // vector and the units it was typed in, the band, the sheet's units,
 // cylinders, values and header, and the match's lists.
-import { DIMENSIONS, UNITS, HEADER_FIELDS, SHEET_ROWS_MAX, hasOwn } from "./facts.js";
-import { state, bandGiven, rowIsEmpty } from "./state.js";
+import { DIMENSIONS, UNITS, HEADER_FIELDS, SHEET_ROWS_MAX, READING_HEIGHTS, READING_DIRECTIONS, readingKey, FIT_RULES, hasOwn } from "./facts.js";
+import { state, bandGiven, rowIsEmpty, TEMPERATURE_UNITS } from "./state.js";
 import { quoted } from "./words.js";
 
 const MATCH_KEYS = { bores: "match-bores", pistons: "match-pistons", unit: "match-unit" };
+// A row's texts beside its values, each written for every row when any
+// row has one.
+const ROW_KEYS = { pistonId: "piston-id", note: "row-note" };
+// The engine's settings of the sheet, each written when given: [key, part, field].
+const SETTING_KEYS = [
+  ["taper-max", "limits", "taper"], ["out-of-round-max", "limits", "outOfRound"], ["limits-unit", "limits", "unit"],
+  ["grades", "grades", "text"], ["grades-unit", "grades", "unit"],
+  ["target-clearance", "boreTo", "target"], ["hone-allowance", "boreTo", "allowance"],
+];
+
+// A reading's key in the address, short, since a sheet has up to 96:
+// "r3-1t" for cylinder row 3's thrust reading at the top.
+const readingParam = (row, height, direction) =>
+  "r" + row + "-" + height + READING_DIRECTIONS.find((d) => d.direction === direction).letter;
 
 // The query string of the state.
 export function addressQuery() {
@@ -22,17 +36,40 @@ export function addressQuery() {
     params.append("band-unit", band.unit);
   }
   const headerGiven = HEADER_FIELDS.some(({ name }) => sheet.header[name] !== "");
-  if (sheet.rows.some((row) => !rowIsEmpty(row)) || headerGiven) {
+  const rowGiven = (row) => !rowIsEmpty(row) || row.pistonId !== "" || row.note !== "";
+  if (sheet.rows.some(rowGiven) || headerGiven) {
     params.append("units", DIMENSIONS.map(({ name }) => sheet.units[name]).join(","));
     for (const row of sheet.rows) {
       params.append("cylinder", row.cylinder);
       for (const { name } of DIMENSIONS)
         params.append(name, row[name]);
     }
+    for (const [name, key] of Object.entries(ROW_KEYS))
+      if (sheet.rows.some((row) => row[name] !== ""))
+        for (const row of sheet.rows)
+          params.append(key, row[name]);
+    sheet.rows.forEach((row, i) => {
+      for (const { height } of READING_HEIGHTS)
+        for (const { direction } of READING_DIRECTIONS) {
+          const text = row.readings[readingKey(height, direction)];
+          if (text !== "")
+            params.append(readingParam(i + 1, height, direction), text);
+        }
+    });
     for (const { name, key } of HEADER_FIELDS)
       if (sheet.header[name] !== "")
         params.append(key, sheet.header[name]);
   }
+  const limitGiven = sheet.limits.taper !== "" || sheet.limits.outOfRound !== "";
+  for (const [key, part, name] of SETTING_KEYS) {
+    const unitOfNothing = (key === "limits-unit" && !limitGiven) || (key === "grades-unit" && sheet.grades.text === "");
+    if (sheet[part][name] !== "" && !unitOfNothing)
+      params.append(key, sheet[part][name]);
+  }
+  if (sheet.fitRule !== FIT_RULES[0].rule)
+    params.append("fit-rule", sheet.fitRule);
+  if (sheet.temperatureUnit !== "C")
+    params.append("temperature-unit", sheet.temperatureUnit);
   if (match.bores !== "" || match.pistons !== "")
     for (const [name, key] of Object.entries(MATCH_KEYS))
       params.append(key, match[name]);
@@ -110,12 +147,18 @@ export function recordOfAddress(search) {
   const labels = params.getAll("cylinder");
   const columns = DIMENSIONS.map(({ name }) => params.getAll(name));
   const count = Math.max(labels.length, ...columns.map((column) => column.length));
+  const rowTexts = Object.fromEntries(Object.entries(ROW_KEYS).map(([name, key]) => [name, params.getAll(key)]));
   const rows = [];
   for (let i = 0; i < Math.min(count, SHEET_ROWS_MAX); i++) {
-    const row = { cylinder: labels[i] || "" };
+    const row = { cylinder: labels[i] || "", readings: {} };
     DIMENSIONS.forEach(({ name }, j) => {
       row[name] = columns[j][i] || "";
     });
+    for (const name of Object.keys(ROW_KEYS))
+      row[name] = rowTexts[name][i] || "";
+    for (const { height } of READING_HEIGHTS)
+      for (const { direction } of READING_DIRECTIONS)
+        row.readings[readingKey(height, direction)] = params.get(readingParam(i + 1, height, direction)) || "";
     rows.push(row);
   }
   if (count > SHEET_ROWS_MAX)
@@ -127,7 +170,22 @@ export function recordOfAddress(search) {
     pistons: params.get(MATCH_KEYS.pistons) || "",
     unit: linkUnit(params.get(MATCH_KEYS.unit), state.match.unit, problems),
   };
-  const record = { band, sheet: { units, header, rows }, match };
+  const settings = { limits: {}, grades: {}, boreTo: {} };
+  for (const [key, part, name] of SETTING_KEYS)
+    settings[part][name] = params.get(key) || "";
+  settings.limits.unit = linkUnit(params.get("limits-unit"), state.sheet.limits.unit, problems);
+  settings.grades.unit = linkUnit(params.get("grades-unit"), state.sheet.grades.unit, problems);
+  const rule = params.get("fit-rule");
+  const temperatureUnit = params.get("temperature-unit");
+  const record = {
+    band,
+    sheet: {
+      units, header, rows, ...settings,
+      fitRule: FIT_RULES.some((r) => r.rule === rule) ? rule : FIT_RULES[0].rule,
+      temperatureUnit: hasOwn(TEMPERATURE_UNITS, temperatureUnit) ? temperatureUnit : "C",
+    },
+    match,
+  };
   const args = params.getAll("arg");
   const typedUnits = params.has("form-units") ? params.get("form-units").split(",") : [];
   return { record, problems, args: args.length > 0 ? args : null, typedUnits };

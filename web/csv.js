@@ -6,7 +6,7 @@
 // value is written with its unit ("76,2 mm") so that no spreadsheet takes it
 // for a number and drops what the user wrote, trailing zeros included.
 import { parseDecimal } from "./decimal.js";
-import { DIMENSIONS, HEADER_FIELDS } from "./facts.js";
+import { DIMENSIONS, HEADER_FIELDS, READING_HEIGHTS, READING_DIRECTIONS, readingKey } from "./facts.js";
 
 // Each style's separator, decimal mark, and how its file's name ends.
 function csvStyleOf(style) {
@@ -80,6 +80,13 @@ function csvHeaderLines(sheet, style) {
 // The program's unit systems in the order of its report's lines.
 const PRINTED_SYSTEMS = ["in", "mm"];
 
+// A bore's six readings, in the order of their columns: [key, title].
+const READING_COLUMNS = READING_HEIGHTS.flatMap((h) => READING_DIRECTIONS.map((d) =>
+  [readingKey(h.height, d.direction), h.title + " " + d.title.toLowerCase()]));
+// The bore's figures found from its readings, each in inches and
+// millimetres as printed, with its verdict against its limit.
+const FIGURES = [["taper", "Taper"], ["outOfRound", "Out-of-round"]];
+
 function csvColumnTitles() {
   const titles = (suffix) => DIMENSIONS.map(({ title }) => title + suffix);
   return [
@@ -88,7 +95,17 @@ function csvColumnTitles() {
     "Computed",
     ...PRINTED_SYSTEMS.flatMap((system) => titles(" (" + system + ")")),
     "Verdict", "Warning", "Status", "Message",
+    "Piston ID", "Note",
+    ...READING_COLUMNS.map(([, title]) => title + " as typed"),
+    "Fitting reading",
+    ...FIGURES.flatMap(([, title]) => [...PRINTED_SYSTEMS.map((system) => title + " (" + system + ")"), title + " verdict"]),
   ];
+}
+
+function csvFigureFields(figure, style) {
+  if (figure === null || figure === undefined)
+    return [...PRINTED_SYSTEMS.map(() => ""), ""];
+  return [...figure.printed.map((text) => csvNumberCell(text, style)), figure.verdict || ""];
 }
 
 function csvRowFields(row, style) {
@@ -107,6 +124,14 @@ function csvRowFields(row, style) {
     csvTextCell(row.warning),
     row.status === null ? "" : String(row.status),
     csvTextCell(csvOneLine(row.message)),
+    csvTextCell(row.pistonId || ""),
+    csvTextCell(row.note || ""),
+    ...READING_COLUMNS.map(([key]) => {
+      const reading = (row.readings || {})[key];
+      return reading ? csvTextCell(csvWithUnit(reading.text, reading.unit)) : "";
+    }),
+    csvTextCell(row.fitting || ""),
+    ...FIGURES.flatMap(([name]) => csvFigureFields((row.geometry || {})[name], style)),
   ];
 }
 

@@ -33,3 +33,14 @@ export const TWO_OF_THREE = facts.twoOfThree;
 
 export const hasOwn = (table, key) => typeof key === "string" && Object.hasOwn(table, key);
 export const dimensionNamed = (name) => DIMENSIONS.find((d) => d.name === name);
+
+// The six readings of a bore: three heights from the deck down, each in
+// two directions; a reading's key is its height and direction, "1-thrust".
+export const READING_HEIGHTS = facts.readings.heights;
+export const READING_DIRECTIONS = facts.readings.directions;
+export const readingKey = (height, direction) => height + "-" + direction;
+export const READING_KEYS = READING_HEIGHTS.flatMap(({ height }) =>
+  READING_DIRECTIONS.map(({ direction }) => readingKey(height, direction)));
+
+// Which reading becomes the bore a piston is fitted to.
+export const FIT_RULES = facts.fitRules;

@@ -200,6 +200,27 @@ def sheet_cells(dimensions):
                    for d in dimensions)
 
 
+def reading_cells(readings):
+    """A row's six readings: a line for each height, an input for each
+    direction, named by the height and direction they hold."""
+    titles = "".join(f'<span class="reading-direction">{html.escape(d["title"])}</span>'
+                     for d in readings["directions"])
+    lines = [f'        <div class="reading-line" aria-hidden="true"><span></span>{titles}</div>\n']
+    for h in readings["heights"]:
+        inputs = "".join(
+            f'<input name="reading" data-height="{h["height"]}" data-direction="{d["direction"]}" '
+            f'inputmode="decimal" spellcheck="false" aria-label="{html.escape(h["title"])}, '
+            f'{html.escape(d["title"].lower())}" placeholder="{html.escape(d["title"])}">'
+            for d in readings["directions"])
+        lines.append(f'        <div class="reading-line"><span class="reading-height">{html.escape(h["title"])}'
+                     f'</span>{inputs}</div>\n')
+    return "".join(lines)
+
+
+def fit_rule_options(rules):
+    return "".join(f'<option value="{html.escape(r["rule"])}">{html.escape(r["title"])}</option>' for r in rules)
+
+
 def header_fields(fields):
     return "".join(f'      <div class="header-field"><label for="{f["id"]}">{html.escape(f["title"])}</label>'
                    f'<input id="{f["id"]}" name="{f["key"]}" spellcheck="false"></div>\n'
@@ -239,6 +260,8 @@ def expand(page, facts):
     page = replace_once(page, "<!--sheet-columns-->\n", sheet_columns(dimensions, options))
     page = replace_once(page, "<!--sheet-cells-->\n", sheet_cells(dimensions))
     page = replace_once(page, "<!--header-fields-->\n", header_fields(facts["headerFields"]))
+    page = replace_once(page, "<!--reading-cells-->\n", reading_cells(facts["readings"]))
+    page = replace_once(page, "<!--fit-rule-options-->", fit_rule_options(facts["fitRules"]))
     page = band_rows(page, options)
     if "<!--unit-options-->" not in page:
         sys.exit("make_site: no unit lists in the page")

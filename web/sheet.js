@@ -2,12 +2,13 @@
 // header, each row run as it is typed, rows added and removed, the fixes,
 // and the CSV. A row shows, prints and exports only the outcome of the
 // values, units and band it holds now.
-import { DIMENSIONS, VERDICTS, HEADER_FIELDS, SHEET_ROWS_MAX } from "./facts.js";
+import { DIMENSIONS, VERDICTS, HEADER_FIELDS, SHEET_ROWS_MAX, READING_HEIGHTS, READING_DIRECTIONS, readingKey } from "./facts.js";
 import { $ } from "./dom.js";
-import { state, emptyRow, rowIsEmpty, bandOrNull, checkedUnit, nextCylinderLabel, rememberUnits, changed } from "./state.js";
+import { state, emptyRow, rowIsEmpty, readingsGiven, bandOrNull, checkedUnit, nextCylinderLabel, rememberUnits, changed } from "./state.js";
 import { commandLine } from "./args.js";
 import { valueAlone, partialReading, statusMeaning, quoted } from "./words.js";
 import { calculate } from "./outcome.js";
+import { measureBore, limitsProblemOf, TAPER_DEFINITION, OUT_OF_ROUND_DEFINITION } from "./readings.js";
 import { sheetCsv, csvFileName } from "./csv.js";
 import { clearVerdict, showVerdict } from "./form.js";
 import { offerUndo, forgetUndo } from "./undo.js";
@@ -17,8 +18,11 @@ import { pistfitTest } from "./testhook.js";
 const sheetBody = () => $("sheet").tBodies[0];
 const rowElement = (row) => sheetBody().rows[state.sheet.rows.indexOf(row)] || null;
 
-// What a row's outcome was run from: its texts, the units and the band.
-const runKey = (row) => JSON.stringify([DIMENSIONS.map(({ name }) => row[name]), state.sheet.units, state.band]);
+// What a row's outcome was run from: its values and readings, the units,
+// the band, the limits and the rule of the fitting reading.
+const runKey = (row) => JSON.stringify([DIMENSIONS.map(({ name }) => row[name]), row.readings, state.sheet.units,
+  state.band, state.sheet.limits, state.sheet.fitRule]);
+
 
 // The row's outcome when it is the run of what the row holds now, else null.
 export const currentOutcome = (row) => row.outcome !== null && row.outcomeKey === runKey(row) ? row.outcome : null;
@@ -65,6 +69,28 @@ function rowElementOf(row) {
         edited({ typing: type === "input" });
         computeRow(row);
       });
+  }
+  for (const input of element.querySelectorAll('input[name="reading"]')) {
+    const key = readingKey(input.dataset.height, input.dataset.direction);
+    input.value = row.readings[key];
+    for (const type of ["input", "change"])
+      input.addEventListener(type, () => {
+        if (row.readings[key] === input.value)
+          return;
+        row.readings[key] = input.value;
+        showReadingsCount(element, row);
+        edited({ typing: type === "input" });
+        computeRow(row);
+      });
+  }
+  showReadingsCount(element, row);
+  for (const [name, selector] of [["pistonId", ".piston-id"], ["note", ".row-note"]]) {
+    const input = element.querySelector(selector);
+    input.value = row[name];
+    input.addEventListener("input", () => {
+      row[name] = input.value;
+      edited({ typing: true });
+    });
   }
   element.querySelector(".remove-cylinder").addEventListener("click", () => removeRow(row));
   element.querySelector(".move-up").addEventListener("click", () => moveUp(row));
@@ -160,7 +186,42 @@ export function showSheet() {
     $(id).value = state.sheet.header[name];
   for (const { name } of DIMENSIONS)
     $("sheet-" + name + "-unit").value = state.sheet.units[name];
+  showSettings();
   showSheetRows();
+}
+
+// The engine's settings of the sheet, each field by the part of the state
+// it shows: [id, part, name].
+const SETTING_FIELDS = [
+  ["fit-rule", null, "fitRule"], ["temperature-unit", null, "temperatureUnit"],
+  ["taper-max", "limits", "taper"], ["out-of-round-max", "limits", "outOfRound"], ["limits-unit", "limits", "unit"],
+];
+const settingOf = (part, name) => part === null ? state.sheet[name] : state.sheet[part][name];
+
+function showSettings() {
+  for (const [id, part, name] of SETTING_FIELDS)
+    $(id).value = settingOf(part, name);
+  $("reading-definitions").textContent = TAPER_DEFINITION + " " + OUT_OF_ROUND_DEFINITION;
+  $("limits-problem").textContent = limitsProblemOf(state.sheet.limits);
+}
+
+// A setting that changes what the rows' runs are runs them all again.
+function bindSettings() {
+  for (const [id, part, name] of SETTING_FIELDS)
+    for (const type of ["input", "change"])
+      $(id).addEventListener(type, () => {
+        if (settingOf(part, name) === $(id).value)
+          return;
+        if (id === "limits-unit")
+          state.sheet.limits.unit = checkedUnit($(id).value, state.sheet.limits.unit);
+        else if (part === null)
+          state.sheet[name] = $(id).value;
+        else
+          state.sheet[part][name] = $(id).value;
+        $("limits-problem").textContent = limitsProblemOf(state.sheet.limits);
+        edited({ typing: type === "input" && $(id).tagName === "INPUT" });
+        computeSheet();
+      });
 }
 
 // --- The fixes. --------------------------------------------------------------------
@@ -195,12 +256,51 @@ function fixAll() {
 
 function clearRowOutcome(element) {
   for (const selector of [".computed", ".row-warning", ".command", ".report", ".message", ".status",
-    ".status-meaning", ".computed-value", ".value-note"])
+    ".status-meaning", ".computed-value", ".value-note", ".taper", ".out-of-round", ".fit-reading"])
     for (const part of element.querySelectorAll(selector))
       part.replaceChildren();
+  for (const part of element.querySelectorAll(".taper, .out-of-round"))
+    part.removeAttribute("data-verdict");
   clearVerdict(element.querySelector(".verdict"));
   element.querySelector(".verdict").removeAttribute("title");
   element.classList.remove("unsure", "failed");
+}
+
+// The readings' summary says how many are given, so that a closed row
+// shows that it has them.
+function showReadingsCount(element, row) {
+  const count = Object.values(row.readings).filter((text) => text !== "").length;
+  element.querySelector(".readings summary").textContent = "Bore readings" + (count > 0 ? " (" + count + " of 6)" : "");
+  const details = element.querySelector(".readings");
+  if (count > 0 && !details.open && !details.dataset.shown) {
+    details.open = true;
+    details.dataset.shown = "yes";
+  }
+}
+
+// The bore's taper, out-of-round and the reading the piston is fitted to.
+function showGeometry(element, row, geometry) {
+  for (const [selector, part] of [[".taper", "taper"], [".out-of-round", "outOfRound"]]) {
+    const shown = element.querySelector(selector);
+    const figure = geometry === null ? null : geometry[part];
+    shown.textContent = figure === null ? "" : figure.words;
+    if (figure !== null && figure.verdict !== null)
+      shown.dataset.verdict = figure.verdict;
+    else
+      shown.removeAttribute("data-verdict");
+  }
+  const words = geometry === null ? [] : [geometry.fittingWords, ...geometry.refused.map(({ words }) => words)];
+  if (geometry !== null && geometry.fitting !== null && row.bore !== "")
+    words.push("The bore field's " + row.bore + " is not used.");
+  element.querySelector(".fit-reading").textContent = words.filter((w) => w).join(" ");
+  for (const input of element.querySelectorAll('input[name="reading"]')) {
+    const key = readingKey(input.dataset.height, input.dataset.direction);
+    const refused = geometry !== null && geometry.refused.some((r) => r.key === key);
+    if (refused)
+      input.setAttribute("aria-invalid", "true");
+    else
+      input.removeAttribute("aria-invalid");
+  }
 }
 
 function showComputedValue(element, outcome) {
@@ -256,6 +356,7 @@ function showRowOutcome(element, row, outcome) {
     element.classList.add(described.tone);
   showComputedValue(element, outcome);
   showReadings(element, row, outcome);
+  showGeometry(element, row, outcome.geometry);
 }
 
 // --- Runs. --------------------------------------------------------------------------
@@ -275,8 +376,7 @@ function computeRow(row) {
     return Promise.resolve();
   const key = runKey(row);
   const units = { ...state.sheet.units };
-  const entries = DIMENSIONS.map(({ name }) => ({ name, text: row[name], unit: units[name] }));
-  const running = calculate(entries, units, { ...state.band }).then((outcome) => {
+  const running = rowOutcome(row, units).then((outcome) => {
     runsUnderWay.delete(running);
     if (runKey(row) !== key || !state.sheet.rows.includes(row))
       return;
@@ -291,6 +391,17 @@ function computeRow(row) {
   return running;
 }
 
+// A row's runs: its readings measured, the fitting reading (or the bore
+// field) as the bore, and the row's run.
+async function rowOutcome(row, units) {
+  const geometry = readingsGiven(row) ?
+    await measureBore({ ...row.readings }, units.bore, state.sheet.fitRule, { ...state.sheet.limits }) : null;
+  const bore = geometry !== null && geometry.fitting !== null ? geometry.fitting.text : row.bore;
+  const entries = DIMENSIONS.map(({ name }) => ({ name, text: name === "bore" ? bore : row[name], unit: units[name] }));
+  const outcome = await calculate(entries, units, { ...state.band });
+  return { ...outcome, geometry };
+}
+
 export async function computeSheet() {
   await Promise.all(state.sheet.rows.map(computeRow));
   pistfitTest.sheetDoneAt = performance.now();
@@ -303,6 +414,11 @@ async function sheetSettled() {
 }
 
 // --- The CSV. ------------------------------------------------------------------------
+
+// "Top thrust": a reading's height and direction in words.
+const readingTitle = ({ height, direction }) =>
+  READING_HEIGHTS.find((h) => String(h.height) === String(height)).title + " " +
+  READING_DIRECTIONS.find((d) => d.direction === direction).title.toLowerCase();
 
 // The sheet as csv.js takes it.
 function sheetRecord() {
@@ -322,6 +438,11 @@ function sheetRecord() {
         warning: outcome ? outcome.warning : "",
         status: outcome ? outcome.result.status : null,
         message: outcome ? outcome.result.stderr : "",
+        pistonId: row.pistonId,
+        note: row.note,
+        readings: Object.fromEntries(Object.entries(row.readings).map(([key, text]) => [key, { text, unit: sheet.units.bore }])),
+        fitting: outcome && outcome.geometry && outcome.geometry.fitting ? readingTitle(outcome.geometry.fitting) : "",
+        geometry: outcome ? outcome.geometry : null,
       };
     }),
   };
@@ -346,6 +467,7 @@ export function bindSheet() {
     computeSheet();
   });
   $("add-cylinder").addEventListener("click", addRow);
+  bindSettings();
   $("sheet-clear").addEventListener("click", clearSheet);
   $("sheet-fix-all").addEventListener("click", fixAll);
   $("sheet-csv").addEventListener("click", () => downloadCsv("point"));

@@ -3,7 +3,7 @@
 // record is the typed part alone; storage, links and the undo keep records,
 // and a record from outside is checked against the page's own tables
 // before any of it is used.
-import { DIMENSIONS, UNITS, DEFAULT_UNIT, BAND_UNIT_DEFAULT, HEADER_FIELDS, SHEET_ROWS_MAX, hasOwn } from "./facts.js";
+import { DIMENSIONS, UNITS, DEFAULT_UNIT, BAND_UNIT_DEFAULT, HEADER_FIELDS, SHEET_ROWS_MAX, READING_KEYS, FIT_RULES, hasOwn } from "./facts.js";
 
 const UNITS_KEY = "pistfit-units";
 // A typed text longer than this is no value of an engine's; a record from
@@ -19,11 +19,18 @@ export function nextCylinderLabel(rows) {
   return String(number);
 }
 
-// A row of the sheet: its label and texts; its outcome once it has run,
-// with the key of what it was run from.
+// A row of the sheet: its label and texts, its six bore readings, its
+// piston's ID and a note; its outcome once it has run, with the key of what
+// it was run from.
+const emptyReadings = () => Object.fromEntries(READING_KEYS.map((key) => [key, ""]));
 export const emptyRow = (cylinder) => ({
-  cylinder, ...Object.fromEntries(DIMENSIONS.map(({ name }) => [name, ""])), outcome: null, outcomeKey: null,
+  cylinder, ...Object.fromEntries(DIMENSIONS.map(({ name }) => [name, ""])), readings: emptyReadings(),
+  pistonId: "", note: "", outcome: null, outcomeKey: null,
 });
+// The texts of a row that are not its values or readings.
+export const ROW_TEXTS = ["cylinder", "pistonId", "note"];
+export const TEMPERATURE_UNITS = { C: "°C", F: "°F" };
+const FIT_RULE_NAMES = FIT_RULES.map(({ rule }) => rule);
 const emptyBand = () => ({ min: "", max: "", unit: BAND_UNIT_DEFAULT });
 
 export const state = {
@@ -39,6 +46,15 @@ export const state = {
     units: Object.fromEntries(DIMENSIONS.map(({ name }) => [name, DEFAULT_UNIT])),
     header: Object.fromEntries(HEADER_FIELDS.map(({ name }) => [name, ""])),
     rows: [],
+    // The limits of taper and out-of-round, and which reading a piston is
+    // fitted to.
+    limits: { taper: "", outOfRound: "", unit: BAND_UNIT_DEFAULT },
+    fitRule: FIT_RULE_NAMES[0],
+    // The pistons' grades, one a line; the machinist's target clearance
+    // (in the band's unit) and honing allowance.
+    grades: { text: "", unit: DEFAULT_UNIT },
+    boreTo: { target: "", allowance: "" },
+    temperatureUnit: "C",
   },
   match: { bores: "", pistons: "", unit: DEFAULT_UNIT },
   // The id under which the engine on the page is kept in the browser.
@@ -55,7 +71,8 @@ export const checkedUnit = (name, fallback) => hasOwn(UNITS, name) ? name : fall
 export const bandGiven = (band) => band.min !== "" || band.max !== "";
 export const bandOrNull = (band) => bandGiven(band) ? { min: band.min, max: band.max, unit: band.unit } : null;
 
-export const rowIsEmpty = (row) => DIMENSIONS.every(({ name }) => row[name] === "");
+export const readingsGiven = (row) => READING_KEYS.some((key) => row.readings[key] !== "");
+export const rowIsEmpty = (row) => DIMENSIONS.every(({ name }) => row[name] === "") && !readingsGiven(row);
 
 // --- Changes. --------------------------------------------------------------------
 
@@ -82,7 +99,13 @@ export function typedRecord() {
       header: { ...sheet.header },
       rows: sheet.rows.map((row) => ({
         cylinder: row.cylinder, ...Object.fromEntries(DIMENSIONS.map(({ name }) => [name, row[name]])),
+        readings: { ...row.readings }, pistonId: row.pistonId, note: row.note,
       })),
+      limits: { ...sheet.limits },
+      fitRule: sheet.fitRule,
+      grades: { ...sheet.grades },
+      boreTo: { ...sheet.boreTo },
+      temperatureUnit: sheet.temperatureUnit,
     },
     match: { ...match },
   };
@@ -118,10 +141,28 @@ export function loadRecord(record) {
     const loaded = emptyRow(checkedText(field(row, "cylinder")) || nextCylinderLabel(sheet.rows));
     for (const { name } of DIMENSIONS)
       loaded[name] = checkedText(field(row, name));
+    for (const key of READING_KEYS)
+      loaded.readings[key] = checkedText(field(field(row, "readings"), key));
+    loaded.pistonId = checkedText(field(row, "pistonId"));
+    loaded.note = checkedText(field(row, "note"));
     sheet.rows.push(loaded);
   }
   if (sheet.rows.length === 0)
     sheet.rows.push(emptyRow("1"));
+  const limits = field(sheetRecord, "limits");
+  sheet.limits.taper = checkedText(field(limits, "taper"));
+  sheet.limits.outOfRound = checkedText(field(limits, "outOfRound"));
+  sheet.limits.unit = checkedUnit(field(limits, "unit"), sheet.limits.unit);
+  const rule = field(sheetRecord, "fitRule");
+  sheet.fitRule = FIT_RULE_NAMES.includes(rule) ? rule : FIT_RULE_NAMES[0];
+  const grades = field(sheetRecord, "grades");
+  sheet.grades.text = checkedText(field(grades, "text"));
+  sheet.grades.unit = checkedUnit(field(grades, "unit"), sheet.grades.unit);
+  const boreTo = field(sheetRecord, "boreTo");
+  sheet.boreTo.target = checkedText(field(boreTo, "target"));
+  sheet.boreTo.allowance = checkedText(field(boreTo, "allowance"));
+  const temperatureUnit = field(sheetRecord, "temperatureUnit");
+  sheet.temperatureUnit = hasOwn(TEMPERATURE_UNITS, temperatureUnit) ? temperatureUnit : "C";
   const matchRecord = field(record, "match");
   match.bores = checkedText(field(matchRecord, "bores"));
   match.pistons = checkedText(field(matchRecord, "pistons"));
@@ -131,9 +172,12 @@ export function loadRecord(record) {
 // Whether a record holds anything typed: a new engine's does not.
 export function recordIsEmpty(record) {
   const form = Object.values(record.form).every(({ text }) => text === "");
-  const rows = record.sheet.rows.every((row) => rowIsEmpty(row) && /^\d+$/.test(row.cylinder));
+  const rows = record.sheet.rows.every((row) => rowIsEmpty(row) && /^\d+$/.test(row.cylinder) &&
+    row.pistonId === "" && row.note === "");
   const header = Object.values(record.sheet.header).every((text) => text === "");
-  return form && rows && header && !bandGiven(record.band) && record.match.bores === "" &&
+  const { limits, grades, boreTo } = record.sheet;
+  const settings = [limits.taper, limits.outOfRound, grades.text, boreTo.target, boreTo.allowance].every((text) => text === "");
+  return form && rows && header && settings && !bandGiven(record.band) && record.match.bores === "" &&
     record.match.pistons === "";
 }
 
