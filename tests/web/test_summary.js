@@ -43,6 +43,9 @@ test("the temperature: within the range at its ends, a warning past them, words 
     ["20,5", "C", "The temperature “20,5” is not read whole: the program stops at the comma in 20,5. " +
       "Write 20.5, with a point."],
     ["20 C", "C", "The temperature “20 C” is not read whole: the program ignores “ C” in 20 C."],
+    ["20 mm", "C", "The temperature “20 mm” is not read whole: the program ignores “ mm” in 20 mm."],
+    ["1,000", "F", "The temperature “1,000” is not read whole: the program stops at the comma in 1,000, " +
+      "which looks like a thousands separator."],
     ["abc", "C", "The temperature is not read: “abc” holds no number."],
     [" ", "F", "The temperature is not read: “ ” holds no number."],
   ];
@@ -60,6 +63,8 @@ const row = (field, printed) => ({ bore: null, clearance: null, verdict: null, t
   [field]: printed });
 const spreadKey = { bore: "boreSpread", clearance: "clearanceSpread" };
 const BIG = "1" + "0".repeat(308) + ".0000";
+// A text the program's reader takes as an infinity.
+const HUGE = "1" + "0".repeat(309) + ".0000";
 
 test("the spreads: largest and smallest from the unit's system, and the one run that prints the difference", async () => {
   // [what, field, printed values (null: the row has none), unit, expected spread or null]
@@ -111,6 +116,9 @@ test("the spreads: largest and smallest from the unit's system, and the one run 
     ["a spread beyond the program's numbers", "clearance", [[BIG, BIG], ["-" + BIG, "-" + BIG]], "in",
       { printed: null, largest: [BIG, BIG], smallest: ["-" + BIG, "-" + BIG],
         largestRow: 0, smallestRow: 1, args: ["-p", BIG, "-c", BIG] }],
+    ["a text read as an infinity", "bore", [[HUGE, HUGE], ["3.0000", "76.2000"]], "in",
+      { printed: null, largest: [HUGE, HUGE], smallest: ["3.0000", "76.2000"],
+        largestRow: 0, smallestRow: 1, args: ["-b", HUGE, "-p", "3.0000"] }],
   ];
   for (const [what, field, values, unit, expected] of cases) {
     const rows = values.map((printed) => row(field, printed));

@@ -192,6 +192,7 @@ EDGE_ENGINES = [
     ("large bores", [row(["123456789012.3456", "3135802480913.7782"]),
                      row(["123456789012.3455", "3135802480913.7757"])], "mm"),
     ("beyond the program's numbers", [row(None, [BIG, BIG]), row(None, ["-" + BIG, "-" + BIG])], "in"),
+    ("a text read as an infinity", [row(["1" + "0" * 309 + ".0000"] * 2), row(["3.0000", "76.2000"])], "in"),
     ("tapers by size, a tie", [row(taper=measure(["-0.0010", "-0.0254"], "over")),
                                row(taper=measure(["0.0010", "0.0254"], "within")),
                                row(out_of_round=measure(["0.0004", "0.0102"], "over"))], "mm"),
