@@ -36,8 +36,10 @@ function temperatureScale(unit) {
 }
 
 // The words for a temperature the program's reader does not take whole.
+// Only a fix of the text itself is offered: the other advice is about the
+// units of lengths.
 function unreadTemperature(text, reading) {
-  const advice = reading.advice ? " " + reading.advice : "";
+  const advice = reading.fix !== null ? " " + reading.advice : "";
   if (reading.taken === null)
     return "The temperature is not read: " + reading.reason + "." + advice;
   return "The temperature " + quoted(text.trim()) + " is not read whole: " + reading.reason + "." + advice;
