@@ -44,7 +44,7 @@ test("the temperature: within the range at its ends, a warning past them, words 
       "Write 20.5, with a point."],
     ["20 C", "C", "The temperature “20 C” is not read whole: the program ignores “ C” in 20 C."],
     ["20 mm", "C", "The temperature “20 mm” is not read whole: the program ignores “ mm” in 20 mm."],
-    ["1,000", "F", "The temperature “1,000” is not read whole: the program stops at the comma in 1,000, " +
+    ["1,000.5", "F", "The temperature “1,000.5” is not read whole: the program stops at the comma in 1,000.5, " +
       "which looks like a thousands separator."],
     ["abc", "C", "The temperature is not read: “abc” holds no number."],
     [" ", "F", "The temperature is not read: “ ” holds no number."],
