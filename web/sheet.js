@@ -9,6 +9,7 @@ import { commandLine } from "./args.js";
 import { valueAlone, partialReading, statusMeaning, quoted } from "./words.js";
 import { calculate } from "./outcome.js";
 import { measureBore, limitsProblemOf, TAPER_DEFINITION, OUT_OF_ROUND_DEFINITION } from "./readings.js";
+import { engineSummary, temperatureWarning } from "./summary.js";
 import { sheetCsv, csvFileName } from "./csv.js";
 import { clearVerdict, showVerdict } from "./form.js";
 import { offerUndo, forgetUndo } from "./undo.js";
@@ -386,6 +387,7 @@ function computeRow(row) {
     if (shown !== null)
       showRowOutcome(shown, row, outcome);
     showFixAll();
+    showSummary();
   });
   runsUnderWay.add(running);
   return running;
@@ -403,8 +405,44 @@ async function rowOutcome(row, units) {
 }
 
 export async function computeSheet() {
+  showTemperatureNotes();
   await Promise.all(state.sheet.rows.map(computeRow));
+  await showSummary();
   pistfitTest.sheetDoneAt = performance.now();
+}
+
+// The engine's summary over the rows' current outcomes; only the last
+// one asked for is shown.
+let summaryTicket = 0;
+async function showSummary() {
+  const ticket = ++summaryTicket;
+  const rows = state.sheet.rows.map(currentOutcome).filter((outcome) => outcome !== null).map((outcome) => ({
+    bore: outcome.values && outcome.described.tone !== "failed" ? outcome.values.bore : null,
+    clearance: outcome.values && outcome.described.tone !== "failed" ? outcome.values.clearance : null,
+    verdict: outcome.verdict,
+    taper: outcome.geometry ? outcome.geometry.taper : null,
+    outOfRound: outcome.geometry ? outcome.geometry.outOfRound : null,
+  }));
+  const summary = rows.length === 0 ? null : await engineSummary(rows, state.sheet.units.clearance);
+  if (ticket !== summaryTicket)
+    return;
+  $("summary").replaceChildren(...(summary === null ? [] : summary.words.map((words) =>
+    Object.assign(document.createElement("p"), { textContent: words }))));
+}
+
+// The warnings on the temperatures the parts were measured at.
+let temperatureTicket = 0;
+async function showTemperatureNotes() {
+  const ticket = ++temperatureTicket;
+  const unit = state.sheet.temperatureUnit;
+  const words = [];
+  for (const [name, what] of [["temperatureBlock", "The block: "], ["temperaturePistons", "The pistons: "]]) {
+    const warning = await temperatureWarning(state.sheet.header[name], unit);
+    if (warning)
+      words.push(what + warning);
+  }
+  if (ticket === temperatureTicket)
+    $("temperature-note").textContent = words.join(" ");
 }
 
 // Resolves once no run of the sheet is under way.
@@ -486,5 +524,6 @@ export function bindSheet() {
           return;
         state.sheet.header[name] = $(id).value;
         edited({ typing: type === "input" });
+        showTemperatureNotes();
       });
 }
