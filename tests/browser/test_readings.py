@@ -1,0 +1,116 @@
+#!/usr/bin/python3
+"""A bore measured as the manual measures it: a row's six readings typed in
+the bore column's unit, its taper and out-of-round shown against their
+limits, the reading the piston is fitted to as the row's bore, the piston's
+ID and a note; all of it in the link (a sheet of 16 rows of six readings
+included), in the saved engine, in the CSV and in print."""
+
+import csv
+import io
+import urllib.parse
+
+import support
+from support import By, Select
+
+READINGS = {"1-thrust": "101.612", "1-pin": "101.603", "2-thrust": "101.608", "2-pin": "101.600",
+            "3-thrust": "101.601", "3-pin": "101.598"}
+
+
+def type_readings(row, readings):
+    details = row.find_element(By.CLASS_NAME, "readings")
+    if details.get_attribute("open") is None:
+        details.find_element(By.TAG_NAME, "summary").click()
+    for key, text in readings.items():
+        height, direction = key.split("-")
+        box = row.find_element(By.CSS_SELECTOR, f'input[name="reading"][data-height="{height}"][data-direction="{direction}"]')
+        box.clear()
+        box.send_keys(text)
+
+
+def shown_geometry(driver, index=0):
+    return driver.execute_script("""
+        const row = document.querySelectorAll('#sheet tbody tr')[arguments[0]];
+        const part = (s) => { const e = row.querySelector(s); return [e.textContent, e.getAttribute('data-verdict')]; };
+        return {taper: part('.taper'), outOfRound: part('.out-of-round'), fit: row.querySelector('.fit-reading').textContent};""",
+        index)
+
+
+class Readings(support.PageTest):
+    def open_row(self):
+        self.open("units=mm,mm,mm&piston=101.545&bore=&clearance=")
+        Select(self.driver.find_element(By.ID, "limits-unit")).select_by_value("mm")
+        for box, text in (("taper-max", "0.01"), ("out-of-round-max", "0.01")):
+            self.driver.find_element(By.ID, box).send_keys(text)
+        type_readings(support.sheet_rows(self.driver)[0], READINGS)
+        return support.sheet_state(self.driver)[0]
+
+    def test_taper_out_of_round_and_the_fitting_reading(self):
+        row = self.open_row()
+        taper = support.run_native(["-m", "-b", "101.612", "-p", "101.601"])
+        rounds = support.run_native(["-m", "-b", "101.612", "-p", "101.603"])
+        shown = shown_geometry(self.driver)
+        self.assertIn(support.report_values(taper["out"])["clearance"][1], shown["taper"][0], "the taper's figure")
+        self.assertEqual(shown["taper"][1], "over", "taper 0.0110 mm against 0.01 mm")
+        self.assertIn("honed or bored", shown["taper"][0], "over the limit: said in words")
+        self.assertIn(support.report_values(rounds["out"])["clearance"][1], shown["outOfRound"][0], "the out-of-round")
+        self.assertEqual(shown["outOfRound"][1], "within", "out-of-round 0.0090 mm against 0.01 mm")
+        self.assertIn("top thrust", shown["fit"], "the largest reading is the top thrust")
+        self.assertEqual(row["report"], support.run_native(["-m", "-p", "101.545", "-b", "101.612"])["out"],
+                         "the row runs with the fitting reading as its bore")
+        definitions = self.driver.find_element(By.ID, "reading-definitions").text
+        self.assertTrue("Taper" in definitions and "Out-of-round" in definitions, "the definitions on the page")
+
+        Select(self.driver.find_element(By.ID, "fit-rule")).select_by_value("thrust-2")
+        row = support.sheet_state(self.driver)[0]
+        self.assertEqual(row["report"], support.run_native(["-m", "-p", "101.545", "-b", "101.608"])["out"],
+                         "fitted to the middle thrust reading")
+
+    def test_kept_in_the_link_storage_csv_and_print(self):
+        self.open_row()
+        row = support.sheet_rows(self.driver)[0]
+        row.find_element(By.NAME, "piston-id").send_keys("P7")
+        row.find_element(By.NAME, "row-note").send_keys("skirt scuffed")
+        self.driver.find_element(By.ID, "reading-depth-1").send_keys("20 mm")
+        support.sheet_state(self.driver)
+        before = shown_geometry(self.driver)
+        address = self.driver.current_url
+        query = urllib.parse.parse_qs(urllib.parse.urlsplit(address).query)
+        self.assertEqual(query.get("r1-1t"), ["101.612"], f"a reading in the address {address}")
+
+        raw, _ = support.download(self, "sheet-csv")
+        table = list(csv.reader(io.StringIO(raw.decode("utf-8-sig"), newline="")))
+        start = next(i for i, line in enumerate(table) if line and line[0] == "Cylinder")
+        line = dict(zip(table[start], table[start + 1]))
+        self.assertEqual((line["Piston ID"], line["Note"], line["Top thrust as typed"], line["Taper (mm)"],
+                          line["Taper verdict"], line["Fitting reading"]),
+                         ("P7", "skirt scuffed", "101.612 mm", "0.0110", "over", "Top thrust"), f"the CSV: {line}")
+        printed = support.printed_text(self.driver)
+        for text in ("101.612", "P7", "skirt scuffed", "20 mm", "Taper"):
+            self.assertIn(text, printed, f"printed: {text}")
+
+        for what, query_string, keep in (("the link", urllib.parse.urlsplit(address).query, False),
+                                         ("storage", "", True)):
+            self.open(query_string, keep_storage=keep)
+            support.sheet_state(self.driver)
+            self.assertEqual(shown_geometry(self.driver), before, f"reopened from {what}")
+            row = support.sheet_rows(self.driver)[0]
+            self.assertEqual(row.find_element(By.NAME, "piston-id").get_property("value"), "P7", f"{what}: the ID")
+
+    def test_a_link_of_sixteen_rows_of_six_readings(self):
+        pairs = [("units", "mm,mm,mm")]
+        for n in range(1, 17):
+            pairs += [("cylinder", str(n)), ("piston", "101.545"), ("bore", ""), ("clearance", "")]
+        for n in range(1, 17):
+            for key, text in READINGS.items():
+                height, direction = key.split("-")
+                pairs.append((f"r{n}-{height}{direction[0]}", text))
+        query = urllib.parse.urlencode(pairs)
+        self.open(query)
+        rows = support.sheet_state(self.driver)
+        self.assertEqual(len(rows), 16, f"a link of {len(query)} characters")
+        self.assertTrue(all(r["status"] == "0" for r in rows), "every row run")
+        print(f"a link of 16 rows of six readings: {len(self.driver.current_url)} characters")
+
+
+if __name__ == "__main__":
+    support.main()
