@@ -2,7 +2,7 @@
 // header, each row run as it is typed, rows added and removed, the fixes,
 // and the CSV. A row shows, prints and exports only the outcome of the
 // values, units and band it holds now.
-import { DIMENSIONS, VERDICTS, HEADER_FIELDS, SHEET_ROWS_MAX, READING_HEIGHTS, READING_DIRECTIONS, readingKey } from "./facts.js";
+import { DIMENSIONS, VERDICTS, HEADER_FIELDS, SHEET_ROWS_MAX, READING_HEIGHTS, READING_DIRECTIONS, FIT_RULES, readingKey } from "./facts.js";
 import { $ } from "./dom.js";
 import { state, emptyRow, rowIsEmpty, readingsGiven, bandOrNull, checkedUnit, nextCylinderLabel, rememberUnits, changed } from "./state.js";
 import { commandLine } from "./args.js";
@@ -199,7 +199,19 @@ const SETTING_FIELDS = [
 ];
 const settingOf = (part, name) => part === null ? state.sheet[name] : state.sheet[part][name];
 
+// A fieldset of settings none of which is given prints not at all.
+function markUnusedSettings() {
+  const { limits, grades, boreTo, fitRule } = state.sheet;
+  $("limits-problem").closest("fieldset").classList.toggle("unused",
+    limits.taper === "" && limits.outOfRound === "" && fitRule === FIT_RULES[0].rule);
+  $("bore-to-problem").closest("fieldset").classList.toggle("unused",
+    grades.text === "" && boreTo.target === "" && boreTo.allowance === "");
+  $("temperature-unit-field").classList.toggle("unused",
+    state.sheet.header.temperatureBlock === "" && state.sheet.header.temperaturePistons === "");
+}
+
 function showSettings() {
+  markUnusedSettings();
   for (const [id, part, name] of SETTING_FIELDS)
     $(id).value = settingOf(part, name);
   $("reading-definitions").textContent = TAPER_DEFINITION + " " + OUT_OF_ROUND_DEFINITION;
@@ -220,6 +232,7 @@ function bindSettings() {
         else
           state.sheet[part][name] = $(id).value;
         $("limits-problem").textContent = limitsProblemOf(state.sheet.limits);
+        markUnusedSettings();
         edited({ typing: type === "input" && $(id).tagName === "INPUT" });
         computeSheet();
       });
@@ -524,6 +537,7 @@ export function bindSheet() {
           return;
         state.sheet.header[name] = $(id).value;
         edited({ typing: type === "input" });
+        markUnusedSettings();
         showTemperatureNotes();
       });
 }

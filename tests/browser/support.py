@@ -453,7 +453,8 @@ def sheet_state(driver):
     """Each row once every row with a value has its status."""
     WebDriverWait(driver, WAIT_SECONDS, POLL_SECONDS).until(lambda d: d.execute_script("""
         return [...document.querySelectorAll('#sheet tbody tr')].every((row) =>
-            [...row.querySelectorAll('input:not(.cylinder)')].every((i) => i.value === '') ||
+            [...row.querySelectorAll('input[name="piston"], input[name="bore"], input[name="clearance"], input[name="reading"]')]
+                .every((i) => i.value === '') ||
             row.querySelector('.status').textContent !== '');"""))
     return driver.execute_script("""
         return [...document.querySelectorAll('#sheet tbody tr')].map((row) => {
@@ -464,7 +465,7 @@ def sheet_state(driver):
                     verdict: verdict && verdict.hasAttribute('data-verdict')
                         ? verdict.getAttribute('data-verdict') : null,
                     verdictText: verdict ? verdict.textContent : null,
-                    inputs: Object.fromEntries([...row.querySelectorAll('input[name]:not(.cylinder)')]
+                    inputs: Object.fromEntries([...row.querySelectorAll('input[name="piston"], input[name="bore"], input[name="clearance"]')]
                         .map((i) => [i.name, i.value])),
                     cylinder: (row.querySelector('.cylinder') || {value: null}).value,
                     text: row.innerText};
@@ -491,8 +492,11 @@ def download(test, button, suffix=".csv"):
     """The bytes of the file a click on #BUTTON downloads, and its name."""
     empty_folder(test.downloads)
     test.driver.find_element(By.ID, button).click()
+    # A file may stand under its name a moment before its bytes are in it.
     WebDriverWait(test.driver, WAIT_SECONDS, POLL_SECONDS).until(
-        lambda d: [f for f in os.listdir(test.downloads) if f.endswith(suffix)], f"#{button}: a download")
+        lambda d: [f for f in os.listdir(test.downloads)
+                   if f.endswith(suffix) and os.path.getsize(os.path.join(test.downloads, f)) > 0],
+        f"#{button}: a download")
     name = [f for f in os.listdir(test.downloads) if f.endswith(suffix)][0]
     with open(os.path.join(test.downloads, name), "rb") as f:
         return f.read(), name

@@ -84,7 +84,7 @@ class Printing(support.PageTest):
         for paper in PAPERS:
             self.assertEqual(self.pages("sheet-16", paper), 1, f"16 rows printed on {paper}: pages")
         # An open row's details print.
-        self.driver.execute_script("const d = document.querySelector('#sheet tbody details'); if (d) d.open = true;")
+        self.driver.execute_script("const d = document.querySelector('#sheet tbody details.row-details'); if (d) d.open = true;")
         self.assertTrue(self.printed()["raw"], "16 rows printed, a row's details open: its output prints")
 
 

@@ -25,7 +25,7 @@ def words_beside_the_sheet(driver):
     return set(line.strip() for line in driver.execute_script("""
         const section = document.getElementById('sheet-section');
         let text = section.innerText;
-        for (const id of ['sheet', 'engines-panel'])
+        for (const id of ['sheet', 'engines-panel', 'summary'])
             text = text.replace(document.getElementById(id).innerText, '');
         return text;""").split("\n")
         if line.strip())
