@@ -86,6 +86,8 @@ const READING_COLUMNS = READING_HEIGHTS.flatMap((h) => READING_DIRECTIONS.map((d
 // The bore's figures found from its readings, each in inches and
 // millimetres as printed, with its verdict against its limit.
 const FIGURES = [["taper", "Taper"], ["outOfRound", "Out-of-round"]];
+// The machinist's sizes of a row's piston.
+const SIZES = [["honeTo", "Hone to"], ["boreTo", "Bore to"]];
 
 function csvColumnTitles() {
   const titles = (suffix) => DIMENSIONS.map(({ title }) => title + suffix);
@@ -99,6 +101,8 @@ function csvColumnTitles() {
     ...READING_COLUMNS.map(([, title]) => title + " as typed"),
     "Fitting reading",
     ...FIGURES.flatMap(([, title]) => [...PRINTED_SYSTEMS.map((system) => title + " (" + system + ")"), title + " verdict"]),
+    "Grades",
+    ...SIZES.flatMap(([, title]) => PRINTED_SYSTEMS.map((system) => title + " (" + system + ")")),
   ];
 }
 
@@ -132,6 +136,11 @@ function csvRowFields(row, style) {
     }),
     csvTextCell(row.fitting || ""),
     ...FIGURES.flatMap(([name]) => csvFigureFields((row.geometry || {})[name], style)),
+    csvTextCell(row.grades || ""),
+    ...SIZES.flatMap(([name]) => {
+      const printed = row.sizes ? row.sizes[name] : null;
+      return printed ? printed.map((text) => csvNumberCell(text, style)) : PRINTED_SYSTEMS.map(() => "");
+    }),
   ];
 }
 

@@ -2,14 +2,16 @@
 // header, each row run as it is typed, rows added and removed, the fixes,
 // and the CSV. A row shows, prints and exports only the outcome of the
 // values, units and band it holds now.
-import { DIMENSIONS, VERDICTS, HEADER_FIELDS, SHEET_ROWS_MAX, READING_HEIGHTS, READING_DIRECTIONS, FIT_RULES, readingKey } from "./facts.js";
+import { DIMENSIONS, UNITS, VERDICTS, HEADER_FIELDS, SHEET_ROWS_MAX, READING_HEIGHTS, READING_DIRECTIONS, FIT_RULES, readingKey } from "./facts.js";
 import { $ } from "./dom.js";
 import { state, emptyRow, rowIsEmpty, readingsGiven, bandOrNull, checkedUnit, nextCylinderLabel, rememberUnits, changed } from "./state.js";
 import { commandLine } from "./args.js";
-import { valueAlone, partialReading, statusMeaning, quoted } from "./words.js";
+import { valueAlone, valueInUnit, partialReading, statusMeaning, quoted, endSentence } from "./words.js";
 import { calculate } from "./outcome.js";
 import { measureBore, limitsProblemOf, TAPER_DEFINITION, OUT_OF_ROUND_DEFINITION } from "./readings.js";
 import { engineSummary, temperatureWarning } from "./summary.js";
+import { readGrades, gradeFits, gradesWords, boreToSizes } from "./grades.js";
+import { usableBand } from "./outcome.js";
 import { sheetCsv, csvFileName } from "./csv.js";
 import { clearVerdict, showVerdict } from "./form.js";
 import { offerUndo, forgetUndo } from "./undo.js";
@@ -22,7 +24,7 @@ const rowElement = (row) => sheetBody().rows[state.sheet.rows.indexOf(row)] || n
 // What a row's outcome was run from: its values and readings, the units,
 // the band, the limits and the rule of the fitting reading.
 const runKey = (row) => JSON.stringify([DIMENSIONS.map(({ name }) => row[name]), row.readings, state.sheet.units,
-  state.band, state.sheet.limits, state.sheet.fitRule]);
+  state.band, state.sheet.limits, state.sheet.fitRule, state.sheet.grades, state.sheet.boreTo]);
 
 
 // The row's outcome when it is the run of what the row holds now, else null.
@@ -196,6 +198,8 @@ export function showSheet() {
 const SETTING_FIELDS = [
   ["fit-rule", null, "fitRule"], ["temperature-unit", null, "temperatureUnit"],
   ["taper-max", "limits", "taper"], ["out-of-round-max", "limits", "outOfRound"], ["limits-unit", "limits", "unit"],
+  ["grades", "grades", "text"], ["grades-unit", "grades", "unit"],
+  ["target-clearance", "boreTo", "target"], ["hone-allowance", "boreTo", "allowance"],
 ];
 const settingOf = (part, name) => part === null ? state.sheet[name] : state.sheet[part][name];
 
@@ -225,8 +229,8 @@ function bindSettings() {
       $(id).addEventListener(type, () => {
         if (settingOf(part, name) === $(id).value)
           return;
-        if (id === "limits-unit")
-          state.sheet.limits.unit = checkedUnit($(id).value, state.sheet.limits.unit);
+        if (part !== null && name === "unit")
+          state.sheet[part].unit = checkedUnit($(id).value, state.sheet[part].unit);
         else if (part === null)
           state.sheet[name] = $(id).value;
         else
@@ -270,7 +274,8 @@ function fixAll() {
 
 function clearRowOutcome(element) {
   for (const selector of [".computed", ".row-warning", ".command", ".report", ".message", ".status",
-    ".status-meaning", ".computed-value", ".value-note", ".taper", ".out-of-round", ".fit-reading"])
+    ".status-meaning", ".computed-value", ".value-note", ".taper", ".out-of-round", ".fit-reading", ".grades",
+    ".hone-to", ".bore-to"])
     for (const part of element.querySelectorAll(selector))
       part.replaceChildren();
   for (const part of element.querySelectorAll(".taper, .out-of-round"))
@@ -371,6 +376,7 @@ function showRowOutcome(element, row, outcome) {
   showComputedValue(element, outcome);
   showReadings(element, row, outcome);
   showGeometry(element, row, outcome.geometry);
+  showBoreToSizes(element, outcome);
 }
 
 // --- Runs. --------------------------------------------------------------------------
@@ -414,11 +420,75 @@ async function rowOutcome(row, units) {
   const bore = geometry !== null && geometry.fitting !== null ? geometry.fitting.text : row.bore;
   const entries = DIMENSIONS.map(({ name }) => ({ name, text: name === "bore" ? bore : row[name], unit: units[name] }));
   const outcome = await calculate(entries, units, { ...state.band });
-  return { ...outcome, geometry };
+  const grades = await rowGrades(bore, units.bore);
+  const sizes = await rowBoreTo(row, units.piston);
+  return { ...outcome, geometry, grades, sizes };
+}
+
+// The grades as read, once for each text and unit.
+let gradesRead = { key: null, read: null };
+function sheetGrades() {
+  const key = JSON.stringify(state.sheet.grades);
+  if (gradesRead.key !== key)
+    gradesRead = { key, read: readGrades(state.sheet.grades.text, state.sheet.grades.unit) };
+  return gradesRead.read;
+}
+
+// Which grades fit the row's bore: none without grades, a band or a bore.
+async function rowGrades(bore, unit) {
+  const band = usableBand(state.band);
+  if (state.sheet.grades.text.trim() === "" || band === null || bore === "")
+    return null;
+  const { grades } = await sheetGrades();
+  return grades.length === 0 ? null : gradeFits({ text: bore, unit }, grades, state.sheet.grades.unit, band);
+}
+
+// The machinist's sizes for the row's piston, given a target clearance.
+async function rowBoreTo(row, unit) {
+  const { target, allowance } = state.sheet.boreTo;
+  if (row.piston === "" || target === "")
+    return null;
+  const bandUnit = state.band.unit;
+  return boreToSizes({ text: row.piston, unit }, { text: target, unit: bandUnit }, { text: allowance, unit: bandUnit });
+}
+
+// The refused lines of the grades, each with its fix.
+async function showGradeProblems() {
+  const { refused } = await sheetGrades();
+  $("grades-problems").replaceChildren(...refused.map(({ line, words, fix }) => {
+    const item = Object.assign(document.createElement("li"), { textContent: words });
+    if (fix !== null) {
+      const button = Object.assign(document.createElement("button"), {
+        type: "button", className: "fix secondary", textContent: "Use " + fix,
+      });
+      button.setAttribute("aria-label", "Use " + fix + " for line " + line + " of the grades");
+      button.addEventListener("click", () => {
+        const lines = state.sheet.grades.text.split(/\r?\n/);
+        lines[line - 1] = fix;
+        replaceTyped("Undo the fix of line " + line + " of the grades", () => {
+          state.sheet.grades.text = lines.join("\n");
+        });
+      });
+      item.append(" ", button);
+    }
+    return item;
+  }));
+}
+
+function showBoreToSizes(element, outcome) {
+  const { sizes, grades } = outcome;
+  element.querySelector(".grades").textContent = grades === null ? "" : gradesWords(grades);
+  const unit = state.sheet.units.bore;
+  element.querySelector(".hone-to").textContent = sizes === null ? "" : sizes.honeTo === null ? sizes.problem :
+    "Hone to " + endSentence(valueInUnit(sizes.honeTo, unit));
+  element.querySelector(".bore-to").textContent = sizes === null || sizes.boreTo === null ? "" :
+    "Bore to " + endSentence(valueInUnit(sizes.boreTo, unit));
 }
 
 export async function computeSheet() {
+  $("bore-to-unit").textContent = "in the band's unit, " + UNITS[state.band.unit].short;
   showTemperatureNotes();
+  showGradeProblems();
   await Promise.all(state.sheet.rows.map(computeRow));
   await showSummary();
   pistfitTest.sheetDoneAt = performance.now();
@@ -464,6 +534,46 @@ async function sheetSettled() {
     await Promise.all([...runsUnderWay]);
 }
 
+// --- The machinist's card. -------------------------------------------------------------
+
+// The bore-to card: the engine, and for each cylinder with a piston its
+// label, piston ID, bore-to and hone-to sizes, with the target and the
+// allowance they were found from. Printed alone, on a page of its own.
+function boreToCard() {
+  const sheet = state.sheet;
+  const unit = sheet.units.bore;
+  const bandUnit = UNITS[state.band.unit].short;
+  const cell = (tag, text) => Object.assign(document.createElement(tag), { textContent: text });
+  const rows = sheet.rows.map((row) => ({ row, outcome: currentOutcome(row) }))
+    .filter(({ outcome }) => outcome !== null && outcome.sizes !== null && outcome.sizes.honeTo !== null);
+  const table = document.createElement("table");
+  const head = document.createElement("tr");
+  head.append(...["Cylinder", "Piston ID", "Bore to", "Hone to"].map((title) => cell("th", title)));
+  table.append(head, ...rows.map(({ row, outcome }) => {
+    const line = document.createElement("tr");
+    line.append(cell("td", row.cylinder), cell("td", row.pistonId),
+      cell("td", outcome.sizes.boreTo === null ? "" : valueInUnit(outcome.sizes.boreTo, unit)),
+      cell("td", valueInUnit(outcome.sizes.honeTo, unit)));
+    return line;
+  }));
+  const { target, allowance } = sheet.boreTo;
+  $("bore-to-card").replaceChildren(
+    cell("h2", "Bore-to card: " + (sheet.header.engine || "engine without a name")),
+    cell("p", [sheet.header.date, sheet.header.measuredBy].filter((t) => t).join(", ")),
+    table,
+    cell("p", "Hone to: the piston plus the target clearance of " + target + " " + bandUnit + ". Bore to: the hone-to " +
+      "size less the honing allowance of " + (allowance || "0") + " " + bandUnit + "."),
+    cell("p", rows.length === 0 ? "No cylinder has a piston and a target clearance yet." : ""));
+}
+
+async function printBoreToCard() {
+  await sheetSettled();
+  boreToCard();
+  document.body.classList.add("print-bore-to");
+  window.addEventListener("afterprint", () => document.body.classList.remove("print-bore-to"), { once: true });
+  window.print();
+}
+
 // --- The CSV. ------------------------------------------------------------------------
 
 // "Top thrust": a reading's height and direction in words.
@@ -494,6 +604,8 @@ function sheetRecord() {
         readings: Object.fromEntries(Object.entries(row.readings).map(([key, text]) => [key, { text, unit: sheet.units.bore }])),
         fitting: outcome && outcome.geometry && outcome.geometry.fitting ? readingTitle(outcome.geometry.fitting) : "",
         geometry: outcome ? outcome.geometry : null,
+        grades: outcome && outcome.grades ? gradesWords(outcome.grades) : "",
+        sizes: outcome ? outcome.sizes : null,
       };
     }),
   };
@@ -519,6 +631,7 @@ export function bindSheet() {
   });
   $("add-cylinder").addEventListener("click", addRow);
   bindSettings();
+  $("bore-to-print").addEventListener("click", printBoreToCard);
   $("sheet-clear").addEventListener("click", clearSheet);
   $("sheet-fix-all").addEventListener("click", fixAll);
   $("sheet-csv").addEventListener("click", () => downloadCsv("point"));
