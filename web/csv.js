@@ -72,7 +72,7 @@ function csvBoundLine(label, bound, unit, style) {
 
 function csvHeaderLines(sheet, style) {
   const band = sheet.band === null ? { min: "", max: "", unit: "" } : sheet.band;
-  return HEADER_FIELDS.map(({ name, title }) => csvLine([title, csvTextCell(sheet.header[name])], style)).join("")
+  return HEADER_FIELDS.map(({ name, title }) => csvLine([title, csvTextCell(sheet.header[name] || "")], style)).join("")
     + csvBoundLine("Band minimum", band.min, band.unit, style)
     + csvBoundLine("Band maximum", band.max, band.unit, style);
 }

@@ -8,7 +8,17 @@ import assert from "node:assert/strict";
 import { csvFileName, sheetCsv } from "../../web/csv.js";
 
 const TITLES = "Cylinder,Piston as typed,Bore as typed,Clearance as typed,Computed,Piston (in),Bore (in),"
-  + "Clearance (in),Piston (mm),Bore (mm),Clearance (mm),Verdict,Warning,Status,Message\r\n";
+  + "Clearance (in),Piston (mm),Bore (mm),Clearance (mm),Verdict,Warning,Status,Message,"
+  + "Piston ID,Note,Top thrust as typed,Top pin axis as typed,Middle thrust as typed,Middle pin axis as typed,"
+  + "Bottom thrust as typed,Bottom pin axis as typed,Fitting reading,Taper (in),Taper (mm),Taper verdict,"
+  + "Out-of-round (in),Out-of-round (mm),Out-of-round verdict,Grades,Hone to (in),Hone to (mm),Bore to (in),"
+  + "Bore to (mm)\r\n";
+// A row's cells after its message, empty for a row without readings,
+// piston ID, note, grades or machinist's sizes.
+const EMPTY_AFTER_MESSAGE = 20;
+// The header's lines after its note, for a sheet that gives none of them.
+const MORE_HEADER = ["Depth of the top reading", "Depth of the middle reading", "Depth of the bottom reading",
+  "Block temperature", "Piston temperature", "Piston gauge point", "Instruments"];
 
 function oneRowSheet(changes) {
   const row = {
@@ -30,8 +40,11 @@ function oneRowSheet(changes) {
 // column titles, which end the same in both styles.
 function lastLine(csv) {
   assert.ok(csv.endsWith("\r\n"), `ends with CR LF: ${JSON.stringify(csv)}`);
-  const titlesEnd = "Message\r\n";
-  return csv.slice(csv.indexOf(titlesEnd) + titlesEnd.length, -2);
+  const titlesEnd = "Bore to (mm)\r\n";
+  const line = csv.slice(csv.indexOf(titlesEnd) + titlesEnd.length, -2);
+  const separator = csv.includes("Cylinder;") ? ";" : ",";
+  assert.ok(line.endsWith(separator.repeat(EMPTY_AFTER_MESSAGE)), `the cells after the message empty: ${line}`);
+  return line.slice(0, line.length - EMPTY_AFTER_MESSAGE);
 }
 
 test("a sheet in both styles, byte for byte", () => {
@@ -44,15 +57,17 @@ test("a sheet in both styles, byte for byte", () => {
       message: "Error: Enter any 2 of the 3 dimensions!\n",
     }).rows[0]],
   };
-  const point = "\uFEFFEngine,V8 rebuild\r\nDate,2024-05-01\r\nMeasured by,Bench 2\r\nNote,\r\n"
+  const empty = (separator) => separator.repeat(EMPTY_AFTER_MESSAGE);
+  const more = (separator) => MORE_HEADER.map((title) => title + separator + "\r\n").join("");
+  const point = "\uFEFFEngine,V8 rebuild\r\nDate,2024-05-01\r\nMeasured by,Bench 2\r\nNote,\r\n" + more(",")
     + "Band minimum,0.0020,in\r\nBand maximum,0.0035,in\r\n" + TITLES
-    + "A1,3 in,,3.0 thou,bore,3.0000,3.0030,0.0030,76.2000,76.2762,0.0762,Within,,0,\r\n"
-    + "2,,,0.05 mm,,,,,,,,,,1,Error: Enter any 2 of the 3 dimensions!\r\n";
+    + "A1,3 in,,3.0 thou,bore,3.0000,3.0030,0.0030,76.2000,76.2762,0.0762,Within,,0," + empty(",") + "\r\n"
+    + "2,,,0.05 mm,,,,,,,,,,1,Error: Enter any 2 of the 3 dimensions!" + empty(",") + "\r\n";
   assert.equal(sheetCsv(sheet, "point"), point, "point style");
-  const comma = "\uFEFFEngine;V8 rebuild\r\nDate;2024-05-01\r\nMeasured by;Bench 2\r\nNote;\r\n"
+  const comma = "\uFEFFEngine;V8 rebuild\r\nDate;2024-05-01\r\nMeasured by;Bench 2\r\nNote;\r\n" + more(";")
     + "Band minimum;0,0020;in\r\nBand maximum;0,0035;in\r\n" + TITLES.replace(/,/g, ";")
-    + "A1;3 in;;3.0 thou;bore;3,0000;3,0030;0,0030;76,2000;76,2762;0,0762;Within;;0;\r\n"
-    + "2;;;0.05 mm;;;;;;;;;;1;Error: Enter any 2 of the 3 dimensions!\r\n";
+    + "A1;3 in;;3.0 thou;bore;3,0000;3,0030;0,0030;76,2000;76,2762;0,0762;Within;;0;" + empty(";") + "\r\n"
+    + "2;;;0.05 mm;;;;;;;;;;1;Error: Enter any 2 of the 3 dimensions!" + empty(";") + "\r\n";
   assert.equal(sheetCsv(sheet, "comma"), comma, "comma style");
   assert.equal(sheetCsv(sheet, "semicolon"), null, "unknown style");
   assert.equal(sheetCsv({ ...sheet, rows: [] }, "point"), point.slice(0, point.indexOf(TITLES) + TITLES.length),
@@ -172,18 +187,20 @@ test("text cells are quoted and guarded", () => {
   }
 });
 
-test("every text column is guarded: header, band, label, typed values, verdict, message", () => {
+test("every text column is guarded: header, band, label, typed values, verdict, message, ID, note, grades", () => {
   const sheet = oneRowSheet({
     cylinder: "=A1",
     typed: { piston: { text: "=1", unit: "in" }, bore: { text: "@x", unit: "mm" }, clearance: { text: "-2", unit: "um" } },
-    verdictWord: "+bad", message: "=2\n",
+    verdictWord: "+bad", message: "=2\n", pistonId: "=p", note: "@n", grades: "-g",
   });
-  sheet.header = { engine: "=e", date: "+d", measuredBy: "@m", note: "\tn" };
+  sheet.header = { engine: "=e", date: "+d", measuredBy: "@m", note: "\tn", depth1: "=20 mm" };
   sheet.band = { min: "-1x", max: "=2", unit: "=in" };
   const csv = sheetCsv(sheet, "point");
   const expected = "\uFEFFEngine,'=e\r\nDate,'+d\r\nMeasured by,'@m\r\nNote,'\tn\r\n"
+    + "Depth of the top reading,'=20 mm\r\n" + MORE_HEADER.slice(1).map((title) => title + ",\r\n").join("")
     + "Band minimum,'-1x,'=in\r\nBand maximum,'=2,'=in\r\n" + TITLES
-    + "'=A1,'=1 in,'@x mm,'-2 um,bore,3.0000,3.0030,0.0030,76.2000,76.2762,0.0762,'+bad,,0,'=2\r\n";
+    + "'=A1,'=1 in,'@x mm,'-2 um,bore,3.0000,3.0030,0.0030,76.2000,76.2762,0.0762,'+bad,,0,'=2,'=p,'@n"
+    + ",".repeat(13) + ",'-g" + ",".repeat(4) + "\r\n";
   assert.equal(csv, expected);
 });
 

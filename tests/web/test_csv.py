@@ -72,6 +72,18 @@ EXPECTED_LINES = [
      "pistfit: illegal option -- ; Usage: pistfit -{i|m}p -{i|m}c -{i|m}b"],
 ]
 
+# The fixture gives no reading depths, temperatures, gauge point or
+# instruments, and no row has readings, a piston ID, a note, grades or the
+# machinist's sizes: their header lines and cells are empty.
+MORE_HEADER = ["Depth of the top reading", "Depth of the middle reading", "Depth of the bottom reading",
+               "Block temperature", "Piston temperature", "Piston gauge point", "Instruments"]
+MORE_TITLES = ["Piston ID", "Note", "Top thrust as typed", "Top pin axis as typed", "Middle thrust as typed",
+               "Middle pin axis as typed", "Bottom thrust as typed", "Bottom pin axis as typed", "Fitting reading",
+               "Taper (in)", "Taper (mm)", "Taper verdict", "Out-of-round (in)", "Out-of-round (mm)",
+               "Out-of-round verdict", "Grades", "Hone to (in)", "Hone to (mm)", "Bore to (in)", "Bore to (mm)"]
+EXPECTED_LINES = (EXPECTED_LINES[:4] + [[title, ""] for title in MORE_HEADER] + EXPECTED_LINES[4:6]
+                  + [EXPECTED_LINES[6] + MORE_TITLES] + [line + [""] * len(MORE_TITLES) for line in EXPECTED_LINES[7:]])
+
 # The cells a spreadsheet is free to read its own way: a date as typed.
 SPREADSHEET_MAY_CONVERT = {(1, 1)}
 
