@@ -1,0 +1,266 @@
+// A bore measured at three heights in two directions: each reading as the
+// program prints it, the taper and the out-of-round worked out by runs of
+// the program, judged against the limits, and the reading a piston is
+// fitted to. Which of two values is larger is decided on the printed texts
+// of the bore column's unit system, exactly.
+import { UNITS, hasOwn } from "./facts.js";
+import { host, run } from "./program.js";
+import { programText, argumentsFor } from "./args.js";
+import { reportValues, isWithinRange, signOf } from "./report.js";
+import { parseDecimal, compareDecimal, shiftPoint } from "./decimal.js";
+import { quoted, fieldNote, partialReading, valueInUnit, valueAlone, endSentence } from "./words.js";
+
+export const HEIGHTS = [1, 2, 3];
+export const DIRECTIONS = ["thrust", "pin"];
+export const FIT_RULES = ["largest", "thrust-1", "thrust-2", "thrust-3"];
+export const readingKey = (height, direction) => height + "-" + direction;
+
+export const TAPER_DEFINITION = "Taper is the bore at the top (1) less the bore at the bottom (3), " +
+  "measured in the same direction; the larger of the thrust and pin figures is the bore's taper.";
+export const OUT_OF_ROUND_DEFINITION = "Out-of-round is the difference between the thrust and the pin " +
+  "readings at one height; the largest difference over the heights is the bore's out-of-round.";
+
+const HEIGHT_NAMES = { 1: "top", 2: "middle", 3: "bottom" };
+const TOP = 1;
+const BOTTOM = 3;
+
+// Every reading's place, in the order ties are settled: 1-thrust, 1-pin,
+// 2-thrust and so on.
+const PLACES = HEIGHTS.flatMap((height) =>
+  DIRECTIONS.map((direction) => ({ key: readingKey(height, direction), height, direction })));
+
+const placeWords = (height, direction) =>
+  direction + " reading at height " + height + " (" + HEIGHT_NAMES[height] + ")";
+const capitalised = (text) => text[0].toUpperCase() + text.slice(1);
+
+// Which printed text stands for a value in `unit`: 0 inches, 1 millimetres.
+const systemOf = (unit) => UNITS[unit].program === "in" ? 0 : 1;
+
+// -1, 0 or 1 for two printed values, compared in the system of `unit`.
+const comparePrinted = (a, b, unit) => compareDecimal(a[systemOf(unit)], b[systemOf(unit)]);
+
+// The first item whose printed value no later one exceeds.
+function largestOf(items, unit) {
+  return items.reduce((best, item) => comparePrinted(item.printed, best.printed, unit) > 0 ? item : best);
+}
+
+// A printed value in `unit` alone, with the unit's short form: "3.0010 in.".
+const amountAlone = (printed, unit) => valueAlone(printed, unit) + " " + UNITS[unit].short;
+
+// The run of the program with `larger` as the bore and `smaller` as the
+// piston, whose clearance is their difference; null when it gives no
+// report with digits.
+async function runDifference(larger, smaller, unit) {
+  const inputs = [{ ...larger, name: "bore" }, { ...smaller, name: "piston" }].map((reading) => ({
+    name: reading.name, text: reading.text, unit,
+    programText: programText(reading.text, reading.read.length, unit),
+  }));
+  const args = argumentsFor(inputs);
+  const values = reportValues(await run(args));
+  if (values === null || !isWithinRange(values))
+    return null;
+  return { args, values };
+}
+
+// --- The readings. -------------------------------------------------------------
+
+// Why the program's reading of a text is no size; "" when it is one.
+function whyNotASize(input) {
+  if (input.read.length === 0)
+    return "The program finds no number in it.";
+  if (partialReading(input) !== null)
+    return fieldNote(input);
+  if (!(input.read.value > 0))
+    return "The program reads it as a value at or below zero; a measured size is above zero.";
+  return "";
+}
+
+// One reading read and printed by the program (a run of it as both bore and
+// piston), or refused with its words.
+async function measureReading(place, text, unit) {
+  const refused = (words) => ({ refused: { ...place, text,
+    words: capitalised(placeWords(place.height, place.direction)) + ", " + quoted(text) + ": " + words } });
+  let read;
+  try {
+    read = await host.readValue(text);
+  } catch (e) {
+    return refused("The program could not be run: " + endSentence(e.message));
+  }
+  const why = whyNotASize({ name: "bore", text, unit, read });
+  if (why !== "")
+    return refused(why);
+  const reading = { ...place, text, read };
+  const difference = await runDifference(reading, reading, unit);
+  if (difference === null)
+    return refused("The program reads it as beyond the largest number it can hold, so it is no size.");
+  return { given: { ...reading, printed: difference.values.bore } };
+}
+
+// --- The limits. -------------------------------------------------------------
+
+const LIMIT_NAMES = { taper: "taper", outOfRound: "out-of-round" };
+
+// The limits usable, each its text or null, and the words on any not used.
+function readLimits(limits) {
+  const usable = { taper: null, outOfRound: null };
+  const problems = [];
+  for (const name of Object.keys(LIMIT_NAMES)) {
+    const text = limits[name];
+    if (text === "" || text === undefined)
+      continue;
+    if (!hasOwn(UNITS, limits.unit))
+      problems.push("The " + LIMIT_NAMES[name] + " limit is not used: its unit is not one the page knows.");
+    else if (parseDecimal(text) === null || compareDecimal(text, "0") <= 0)
+      problems.push("The " + LIMIT_NAMES[name] + " limit is not used: give it as a plain number above zero, " +
+        "such as 0.0010.");
+    else
+      usable[name] = text;
+  }
+  return { usable, problem: problems.join(" ") };
+}
+
+// "over" or "within" for a printed value against a limit typed in
+// `limitUnit`, compared in that unit's own system; null with no limit.
+function limitVerdict(printed, limit, limitUnit) {
+  if (limit === null)
+    return null;
+  const value = shiftPoint(printed[systemOf(limitUnit)], UNITS[limitUnit].shift);
+  return compareDecimal(value, limit) > 0 ? "over" : "within";
+}
+
+function verdictWords(verdict, what, limit, limitUnit) {
+  const against = "the " + what + " limit of " + limit + " " + UNITS[limitUnit].short;
+  if (verdict === "over")
+    return " Over " + against + ": the bore must be honed or bored before a piston is fitted.";
+  if (verdict === "within")
+    return " Within " + endSentence(against);
+  return "";
+}
+
+// --- Taper and out-of-round. -------------------------------------------------
+
+// The readings given at a height in a direction, by key.
+const byKey = (given) => new Map(given.map((reading) => [reading.key, reading]));
+
+function taperSentence(printed, direction, top, bottom, unit) {
+  const sign = signOf(printed);
+  const shape = sign > 0 ? "the bore is larger at the top than at the bottom" :
+    sign < 0 ? "the bore is larger at the bottom than at the top" : "the bore is the same at the top and the bottom";
+  return "Taper " + valueInUnit(printed, unit) + ", in the " + direction + " direction: " + shape +
+    " (top " + amountAlone(top.printed, unit) + ", bottom " + endSentence(amountAlone(bottom.printed, unit) + ")");
+}
+
+// Top less bottom in each direction that has both, one run each; the larger.
+async function measureTaper(readings, unit, limit, limitUnit) {
+  const figures = [];
+  for (const direction of DIRECTIONS) {
+    const top = readings.get(readingKey(TOP, direction));
+    const bottom = readings.get(readingKey(BOTTOM, direction));
+    if (top === undefined || bottom === undefined)
+      continue;
+    const difference = await runDifference(top, bottom, unit);
+    if (difference !== null)
+      figures.push({ printed: difference.values.clearance, direction, args: difference.args, top, bottom });
+  }
+  if (figures.length === 0)
+    return null;
+  const { printed, direction, args, top, bottom } = largestOf(figures, unit);
+  const verdict = limitVerdict(printed, limit, limitUnit);
+  const words = taperSentence(printed, direction, top, bottom, unit) +
+    verdictWords(verdict, "taper", limit, limitUnit);
+  return { printed, direction, args, verdict, words };
+}
+
+// The larger of a height's two readings less the smaller, one run; a tie
+// in the unit's system runs thrust less pin, and the size of that
+// difference is the figure, whichever its sign.
+async function outOfRoundAt(thrust, pin, unit) {
+  const [larger, smaller] = comparePrinted(pin.printed, thrust.printed, unit) > 0 ? [pin, thrust] : [thrust, pin];
+  const difference = await runDifference(larger, smaller, unit);
+  if (difference === null)
+    return null;
+  const printed = difference.values.clearance.map((text) => text.replace(/^-/, ""));
+  return { printed, height: thrust.height, args: difference.args, thrust, pin };
+}
+
+async function measureOutOfRound(readings, unit, limit, limitUnit) {
+  const figures = [];
+  for (const height of HEIGHTS) {
+    const thrust = readings.get(readingKey(height, "thrust"));
+    const pin = readings.get(readingKey(height, "pin"));
+    if (thrust === undefined || pin === undefined)
+      continue;
+    const figure = await outOfRoundAt(thrust, pin, unit);
+    if (figure !== null)
+      figures.push(figure);
+  }
+  if (figures.length === 0)
+    return null;
+  const { printed, height, args, thrust, pin } = largestOf(figures, unit);
+  const verdict = limitVerdict(printed, limit, limitUnit);
+  const words = "Out-of-round " + valueInUnit(printed, unit) + ", at height " + height + " (" +
+    HEIGHT_NAMES[height] + "): thrust " + amountAlone(thrust.printed, unit) + ", pin " +
+    endSentence(amountAlone(pin.printed, unit)) + verdictWords(verdict, "out-of-round", limit, limitUnit);
+  return { printed, height, args, verdict, words };
+}
+
+// --- The fitting reading. ----------------------------------------------------
+
+const fittingOf = ({ key, height, direction, text }) => ({ key, height, direction, text });
+
+function chooseFitting(given, refused, unit, rule) {
+  if (rule === "largest") {
+    if (given.length === 0)
+      return { fitting: null, fittingWords: "No reading is given that the program reads whole and above " +
+        "zero, so there is no bore to fit a piston to." };
+    const largest = largestOf(given, unit);
+    return { fitting: fittingOf(largest), fittingWords: "The largest reading, the " +
+      placeWords(largest.height, largest.direction) + ", " +
+      amountAlone(largest.printed, unit) + ", is the bore the piston is fitted to." };
+  }
+  if (!FIT_RULES.includes(rule))
+    return { fitting: null, fittingWords: "Choose which reading the piston is fitted to." };
+  const height = Number(rule.replace("thrust-", ""));
+  const key = readingKey(height, "thrust");
+  const place = "the " + placeWords(height, "thrust");
+  const chosen = given.find((reading) => reading.key === key);
+  if (chosen !== undefined)
+    return { fitting: fittingOf(chosen), fittingWords: "The piston is fitted to " + place + ", " +
+      endSentence(amountAlone(chosen.printed, unit)) };
+  if (refused.some((reading) => reading.key === key))
+    return { fitting: null, fittingWords: "The piston is to be fitted to " + place +
+      ", which the program does not read as a size: mend it, or choose another reading." };
+  return { fitting: null, fittingWords: "No thrust reading at height " + height + " (" + HEIGHT_NAMES[height] +
+    ") is given, so there is no bore to fit a piston to." };
+}
+
+// --- The whole. ----------------------------------------------------------------
+
+export async function measureBore(readings, unit, rule, limits) {
+  const given = [];
+  const refused = [];
+  for (const place of PLACES) {
+    const text = hasOwn(readings, place.key) ? readings[place.key] : "";
+    if (text === "" || text === undefined || text === null)
+      continue;
+    const measured = await measureReading(place, text, unit);
+    if (measured.given)
+      given.push(measured.given);
+    else
+      refused.push(measured.refused);
+  }
+  const { usable, problem } = readLimits(limits);
+  const byPlace = byKey(given);
+  const taper = await measureTaper(byPlace, unit, usable.taper, limits.unit);
+  const outOfRound = await measureOutOfRound(byPlace, unit, usable.outOfRound, limits.unit);
+  const { fitting, fittingWords } = chooseFitting(given, refused, unit, rule);
+  return {
+    given: given.map(({ key, height, direction, text, printed }) => ({ key, height, direction, text, printed })),
+    refused,
+    taper,
+    outOfRound,
+    fitting,
+    fittingWords,
+    limitsProblem: problem,
+  };
+}
