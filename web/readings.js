@@ -129,12 +129,12 @@ function limitVerdict(printed, limit, limitUnit) {
 }
 
 function verdictWords(verdict, what, limit, limitUnit) {
+  if (verdict === null)
+    return "";
   const against = "the " + what + " limit of " + limit + " " + UNITS[limitUnit].short;
   if (verdict === "over")
     return " Over " + against + ": the bore must be honed or bored before a piston is fitted.";
-  if (verdict === "within")
-    return " Within " + endSentence(against);
-  return "";
+  return " Within " + endSentence(against);
 }
 
 // --- Taper and out-of-round. -------------------------------------------------
