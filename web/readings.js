@@ -51,11 +51,9 @@ const amountAlone = (printed, unit) => valueAlone(printed, unit) + " " + UNITS[u
 // piston, whose clearance is their difference; null when it gives no
 // report with digits.
 async function runDifference(larger, smaller, unit) {
-  const inputs = [{ ...larger, name: "bore" }, { ...smaller, name: "piston" }].map((reading) => ({
-    name: reading.name, text: reading.text, unit,
-    programText: programText(reading.text, reading.read.length, unit),
-  }));
-  const args = argumentsFor(inputs);
+  const asInput = (reading, name) =>
+    ({ name, text: reading.text, unit, programText: programText(reading.text, reading.read.length, unit) });
+  const args = argumentsFor([asInput(larger, "bore"), asInput(smaller, "piston")]);
   const values = reportValues(await run(args));
   if (values === null || !isWithinRange(values))
     return null;
@@ -139,7 +137,7 @@ function verdictWords(verdict, what, limit, limitUnit) {
 
 // --- Taper and out-of-round. -------------------------------------------------
 
-// The readings given at a height in a direction, by key.
+// The readings given, each under its key.
 const byKey = (given) => new Map(given.map((reading) => [reading.key, reading]));
 
 function taperSentence(printed, direction, top, bottom, unit) {
@@ -208,6 +206,8 @@ async function measureOutOfRound(readings, unit, limit, limitUnit) {
 
 const fittingOf = ({ key, height, direction, text }) => ({ key, height, direction, text });
 
+// The reading the rule picks, with the words on which it is; or none, with
+// the words on why.
 function chooseFitting(given, refused, unit, rule) {
   if (rule === "largest") {
     if (given.length === 0)
@@ -241,7 +241,7 @@ export async function measureBore(readings, unit, rule, limits) {
   const refused = [];
   for (const place of PLACES) {
     const text = hasOwn(readings, place.key) ? readings[place.key] : "";
-    if (text === "" || text === undefined || text === null)
+    if (typeof text !== "string" || text === "")
       continue;
     const measured = await measureReading(place, text, unit);
     if (measured.given)
