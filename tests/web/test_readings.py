@@ -221,9 +221,9 @@ EDGE_CASES = [
     # Limits at the figure, 0.0030 in. (0.0762 mm), and beside it.
     *[bore({"1-thrust": "3.0040", "3-thrust": "3.0010", "1-pin": "3.0010"}, limits=limits) for limits in [
         {"taper": "0.003", "outOfRound": "0.0029", "unit": "in"},
-        {"taper": "3", "outOfRound": "3.0001", "unit": "thou"},
+        {"taper": "3", "outOfRound": "2.9999", "unit": "thou"},
         {"taper": "0.0762", "outOfRound": "0.07619", "unit": "mm"},
-        {"taper": "76.2", "outOfRound": "76.3", "unit": "um"},
+        {"taper": "76.2", "outOfRound": "76.1", "unit": "um"},
         {"taper": "0", "outOfRound": "x", "unit": "in"},
         {"taper": "+0.001", "outOfRound": "1e-3", "unit": "in"},
         {"taper": "0.001", "outOfRound": "0.001", "unit": "yards"},
