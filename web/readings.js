@@ -1,175 +1,269 @@
-// A bore from its readings: up to six, at three heights in two directions.
-// Each reading's printed texts, its taper and out-of-round, each against its
-// limit, and the reading a piston is fitted to. Every figure is a run of the
-// program: a difference of two readings is -b A -p B, printed as the
-// clearance; which is larger is decided on the printed texts.
-import { UNITS, READING_HEIGHTS, READING_DIRECTIONS, readingKey, FIT_RULES } from "./facts.js";
-import { readInputs, argumentsFor } from "./args.js";
-import { run } from "./program.js";
-import { reportValues, isWithinRange } from "./report.js";
-import { compareDecimal, shiftPoint, parseDecimal } from "./decimal.js";
-import { valueAlone, partialReading, fieldNote, quoted, endSentence } from "./words.js";
+// A bore measured at three heights in two directions: each reading as the
+// program prints it, the taper and the out-of-round worked out by runs of
+// the program, judged against the limits, and the reading a piston is
+// fitted to. Which of two values is larger is decided on the printed texts
+// of the bore column's unit system, exactly.
+import { UNITS, hasOwn, READING_HEIGHTS, READING_DIRECTIONS, FIT_RULES as RULES, readingKey } from "./facts.js";
+import { host, run } from "./program.js";
+import { programText, argumentsFor } from "./args.js";
+import { reportValues, isWithinRange, signOf } from "./report.js";
+import { parseDecimal, compareDecimal, shiftPoint } from "./decimal.js";
+import { quoted, fieldNote, partialReading, valueInUnit, valueAlone, endSentence } from "./words.js";
 
-export const TAPER_DEFINITION = "Taper is the top reading less the bottom one, in each direction; the larger " +
-  "of the two is the bore's taper (below zero where the bottom is the wider).";
-export const OUT_OF_ROUND_DEFINITION = "Out-of-round is the thrust reading less the pin-axis one, or the other " +
-  "way round, at each height; the largest of the three is the bore's.";
+export const HEIGHTS = READING_HEIGHTS.map(({ height }) => height);
+export const DIRECTIONS = READING_DIRECTIONS.map(({ direction }) => direction);
+export const FIT_RULES = RULES.map(({ rule }) => rule);
+export { readingKey };
 
-const heightTitle = (height) => READING_HEIGHTS.find((h) => String(h.height) === String(height)).title.toLowerCase();
-const directionTitle = (direction) => READING_DIRECTIONS.find((d) => d.direction === direction).title.toLowerCase();
+export const TAPER_DEFINITION = "Taper is the bore at the top (1) less the bore at the bottom (3), " +
+  "measured in the same direction; the larger of the thrust and pin figures is the bore's taper.";
+export const OUT_OF_ROUND_DEFINITION = "Out-of-round is the difference between the thrust and the pin " +
+  "readings at one height; the largest difference over the heights is the bore's out-of-round.";
 
-// Which printed text a unit's figures are compared by (0 inches, 1 mm).
+const HEIGHT_NAMES = { 1: "top", 2: "middle", 3: "bottom" };
+const TOP = 1;
+const BOTTOM = 3;
+
+// Every reading's place, in the order ties are settled: 1-thrust, 1-pin,
+// 2-thrust and so on.
+const PLACES = HEIGHTS.flatMap((height) =>
+  DIRECTIONS.map((direction) => ({ key: readingKey(height, direction), height, direction })));
+
+const placeWords = (height, direction) =>
+  direction + " reading at height " + height + " (" + HEIGHT_NAMES[height] + ")";
+const capitalised = (text) => text[0].toUpperCase() + text.slice(1);
+
+// Which printed text stands for a value in `unit`: 0 inches, 1 millimetres.
 const systemOf = (unit) => UNITS[unit].program === "in" ? 0 : 1;
 
-// One run of the program; its printed values, or null.
-async function printedRun(inputs) {
-  const args = argumentsFor(inputs);
+// -1, 0 or 1 for two printed values, compared in the system of `unit`.
+const comparePrinted = (a, b, unit) => compareDecimal(a[systemOf(unit)], b[systemOf(unit)]);
+
+// The first item whose printed value no later one exceeds.
+function largestOf(items, unit) {
+  return items.reduce((best, item) => comparePrinted(item.printed, best.printed, unit) > 0 ? item : best);
+}
+
+// A printed value in `unit` alone, with the unit's short form: "3.0010 in.".
+const amountAlone = (printed, unit) => valueAlone(printed, unit) + " " + UNITS[unit].short;
+
+// The run of the program with `larger` as the bore and `smaller` as the
+// piston, whose clearance is their difference; null when it gives no
+// report with digits.
+async function runDifference(larger, smaller, unit) {
+  const asInput = (reading, name) =>
+    ({ name, text: reading.text, unit, programText: programText(reading.text, reading.read.length, unit) });
+  const args = argumentsFor([asInput(larger, "bore"), asInput(smaller, "piston")]);
   const values = reportValues(await run(args));
-  return values !== null && isWithinRange(values) ? { values, args } : null;
+  if (values === null || !isWithinRange(values))
+    return null;
+  return { args, values };
 }
 
-// The readings given, each read by the program's reader: those read whole
-// and above zero with their printed texts, and the others with words.
-async function readReadings(readings, unit) {
-  const given = [];
-  const refused = [];
-  for (const { height } of READING_HEIGHTS)
-    for (const { direction } of READING_DIRECTIONS) {
-      const key = readingKey(height, direction);
-      const text = readings[key] || "";
-      if (text === "")
-        continue;
-      const [input] = await readInputs([{ name: "bore", text, unit }]);
-      const reading = partialReading(input);
-      const place = { key, height, direction, text };
-      const printed = reading === null && input.read.value > 0 ?
-        await printedRun([input, { ...input, name: "piston" }]) : null;
-      if (printed !== null) {
-        given.push({ ...place, input, printed: printed.values.bore });
-        continue;
-      }
-      const why = reading !== null ? fieldNote(input) :
-        input.read.value > 0 ? "It is beyond the program's numbers." : "A reading must be above zero.";
-      refused.push({ ...place, words: "The " + heightTitle(height) + " " + directionTitle(direction) +
-        " reading " + quoted(text) + " is not used: " + why });
-    }
-  return { given, refused };
+// --- The readings. -------------------------------------------------------------
+
+// Why the program's reading of a text is no size; "" when it is one.
+function whyNotASize(input) {
+  if (input.read.length === 0)
+    return "The program finds no number in it.";
+  if (partialReading(input) !== null)
+    return fieldNote(input);
+  if (!(input.read.value > 0))
+    return "The program reads it as a value at or below zero; a measured size is above zero.";
+  return "";
 }
 
-// a − b as the program prints it, from -b a -p b.
-async function difference(a, b) {
-  const done = await printedRun([{ ...a.input, name: "bore" }, { ...b.input, name: "piston" }]);
-  return done === null ? null : { printed: done.values.clearance, args: done.args };
+// One reading read and printed by the program (a run of it as both bore and
+// piston), or refused with its words.
+async function measureReading(place, text, unit) {
+  const refused = (words) => ({ refused: { ...place, text,
+    words: capitalised(placeWords(place.height, place.direction)) + ", " + quoted(text) + ": " + words } });
+  let read;
+  try {
+    read = await host.readValue(text);
+  } catch (e) {
+    return refused("The program could not be run: " + endSentence(e.message));
+  }
+  const why = whyNotASize({ name: "bore", text, unit, read });
+  if (why !== "")
+    return refused(why);
+  const reading = { ...place, text, read };
+  const difference = await runDifference(reading, reading, unit);
+  if (difference === null)
+    return refused("The program reads it as beyond the largest number it can hold, so it is no size.");
+  return { given: { ...reading, printed: difference.values.bore } };
 }
 
-// The larger of two printed values in the unit's system.
-const larger = (a, b, unit) => compareDecimal(a.printed[systemOf(unit)], b.printed[systemOf(unit)]) >= 0 ? a : b;
+// --- The limits. -------------------------------------------------------------
 
-// A figure against its limit: "over", "within", or null without a limit.
+const LIMIT_NAMES = { taper: "taper", outOfRound: "out-of-round" };
+
+// The limits usable, each its text or null, and the words on any not used.
+function readLimits(limits) {
+  const usable = { taper: null, outOfRound: null };
+  const problems = [];
+  for (const name of Object.keys(LIMIT_NAMES)) {
+    const text = limits[name];
+    if (text === "" || text === undefined)
+      continue;
+    if (!hasOwn(UNITS, limits.unit))
+      problems.push("The " + LIMIT_NAMES[name] + " limit is not used: its unit is not one the page knows.");
+    else if (parseDecimal(text) === null || compareDecimal(text, "0") <= 0)
+      problems.push("The " + LIMIT_NAMES[name] + " limit is not used: give it as a plain number above zero, " +
+        "such as 0.0010.");
+    else
+      usable[name] = text;
+  }
+  return { usable, problem: problems.join(" ") };
+}
+
+// "over" or "within" for a printed value against a limit typed in
+// `limitUnit`, compared in that unit's own system; null with no limit.
 function limitVerdict(printed, limit, limitUnit) {
-  if (limit === "" || parseDecimal(limit) === null || compareDecimal(limit, "0") <= 0)
+  if (limit === null)
     return null;
   const value = shiftPoint(printed[systemOf(limitUnit)], UNITS[limitUnit].shift);
-  return value !== null && compareDecimal(value, limit) > 0 ? "over" : "within";
+  return compareDecimal(value, limit) > 0 ? "over" : "within";
 }
 
-const inUnit = (printed, unit) => valueAlone(printed, unit) + " " + UNITS[unit].short;
-
-function figureWords(name, figure, where, unit, limit, limitUnit) {
-  const said = name + " " + inUnit(figure.printed, unit) + " (" + where + ")";
-  if (figure.verdict === "over")
-    return said + ": over the limit of " + endSentence(limit + " " + UNITS[limitUnit].short) +
-      " The bore must be honed or bored before a piston is fitted.";
-  if (figure.verdict === "within")
-    return said + ": within the limit of " + endSentence(limit + " " + UNITS[limitUnit].short);
-  return endSentence(said);
+function verdictWords(verdict, what, limit, limitUnit) {
+  if (verdict === null)
+    return "";
+  const against = "the " + what + " limit of " + limit + " " + UNITS[limitUnit].short;
+  if (verdict === "over")
+    return " Over " + against + ": the bore must be honed or bored before a piston is fitted.";
+  return " Within " + endSentence(against);
 }
 
-async function taperOf(given, unit, limits) {
-  const found = [];
-  for (const { direction } of READING_DIRECTIONS) {
-    const top = given.find((r) => r.key === readingKey(1, direction));
-    const bottom = given.find((r) => r.key === readingKey(3, direction));
+// --- Taper and out-of-round. -------------------------------------------------
+
+// The readings given, each under its key.
+const byKey = (given) => new Map(given.map((reading) => [reading.key, reading]));
+
+function taperSentence(printed, direction, top, bottom, unit) {
+  const sign = signOf(printed);
+  const shape = sign > 0 ? "the bore is larger at the top than at the bottom" :
+    sign < 0 ? "the bore is larger at the bottom than at the top" : "the bore is the same at the top and the bottom";
+  return "Taper " + valueInUnit(printed, unit) + ", in the " + direction + " direction: " + shape +
+    " (top " + amountAlone(top.printed, unit) + ", bottom " + endSentence(amountAlone(bottom.printed, unit) + ")");
+}
+
+// Top less bottom in each direction that has both, one run each; the larger.
+async function measureTaper(readings, unit, limit, limitUnit) {
+  const figures = [];
+  for (const direction of DIRECTIONS) {
+    const top = readings.get(readingKey(TOP, direction));
+    const bottom = readings.get(readingKey(BOTTOM, direction));
     if (top === undefined || bottom === undefined)
       continue;
-    const diff = await difference(top, bottom);
-    if (diff !== null)
-      found.push({ ...diff, direction });
+    const difference = await runDifference(top, bottom, unit);
+    if (difference !== null)
+      figures.push({ printed: difference.values.clearance, direction, args: difference.args, top, bottom });
   }
-  if (found.length === 0)
+  if (figures.length === 0)
     return null;
-  const taper = found.reduce((a, b) => larger(a, b, unit));
-  taper.verdict = limitVerdict(taper.printed, limits.taper, limits.unit);
-  taper.words = figureWords("Taper", taper, directionTitle(taper.direction) + ", top less bottom", unit,
-    limits.taper, limits.unit);
-  return taper;
+  const { printed, direction, args, top, bottom } = largestOf(figures, unit);
+  const verdict = limitVerdict(printed, limit, limitUnit);
+  const words = taperSentence(printed, direction, top, bottom, unit) +
+    verdictWords(verdict, "taper", limit, limitUnit);
+  return { printed, direction, args, verdict, words };
 }
 
-async function outOfRoundOf(given, unit, limits) {
-  const found = [];
-  for (const { height } of READING_HEIGHTS) {
-    const thrust = given.find((r) => r.key === readingKey(height, "thrust"));
-    const pin = given.find((r) => r.key === readingKey(height, "pin"));
+// The larger of a height's two readings less the smaller, one run; a tie
+// in the unit's system runs thrust less pin, and the size of that
+// difference is the figure, whichever its sign.
+async function outOfRoundAt(thrust, pin, unit) {
+  const [larger, smaller] = comparePrinted(pin.printed, thrust.printed, unit) > 0 ? [pin, thrust] : [thrust, pin];
+  const difference = await runDifference(larger, smaller, unit);
+  if (difference === null)
+    return null;
+  const printed = difference.values.clearance.map((text) => text.replace(/^-/, ""));
+  return { printed, height: thrust.height, args: difference.args, thrust, pin };
+}
+
+async function measureOutOfRound(readings, unit, limit, limitUnit) {
+  const figures = [];
+  for (const height of HEIGHTS) {
+    const thrust = readings.get(readingKey(height, "thrust"));
+    const pin = readings.get(readingKey(height, "pin"));
     if (thrust === undefined || pin === undefined)
       continue;
-    const wide = larger(thrust, pin, unit);
-    const diff = await difference(wide, wide === thrust ? pin : thrust);
-    if (diff !== null)
-      found.push({ ...diff, height });
+    const figure = await outOfRoundAt(thrust, pin, unit);
+    if (figure !== null)
+      figures.push(figure);
   }
-  if (found.length === 0)
+  if (figures.length === 0)
     return null;
-  const round = found.reduce((a, b) => larger(a, b, unit));
-  round.verdict = limitVerdict(round.printed, limits.outOfRound, limits.unit);
-  round.words = figureWords("Out-of-round", round, "at the " + heightTitle(round.height), unit,
-    limits.outOfRound, limits.unit);
-  return round;
+  const { printed, height, args, thrust, pin } = largestOf(figures, unit);
+  const verdict = limitVerdict(printed, limit, limitUnit);
+  const words = "Out-of-round " + valueInUnit(printed, unit) + ", at height " + height + " (" +
+    HEIGHT_NAMES[height] + "): thrust " + amountAlone(thrust.printed, unit) + ", pin " +
+    endSentence(amountAlone(pin.printed, unit)) + verdictWords(verdict, "out-of-round", limit, limitUnit);
+  return { printed, height, args, verdict, words };
 }
 
-// The reading the rule picks, and the words that say which and why.
-function fittingOf(given, unit, rule) {
-  if (given.length === 0)
-    return { fitting: null, words: "No reading is used: none is read whole and above zero." };
-  let chosen;
-  let why;
-  if (rule === FIT_RULES[0].rule) {
-    chosen = given.reduce((a, b) => larger(a, b, unit) === a ? a : b);
-    why = "the largest reading";
-  } else {
-    const height = rule.split("-")[1];
-    chosen = given.find((r) => r.key === readingKey(height, "thrust"));
-    if (chosen === undefined)
-      return { fitting: null, words: "No thrust reading at the " + heightTitle(height) + " is given, so the bore field is used." };
-    why = "the thrust reading at the " + heightTitle(height);
+// --- The fitting reading. ----------------------------------------------------
+
+const fittingOf = ({ key, height, direction, text }) => ({ key, height, direction, text });
+
+// The reading the rule picks, with the words on which it is; or none, with
+// the words on why.
+function chooseFitting(given, refused, unit, rule) {
+  if (rule === "largest") {
+    if (given.length === 0)
+      return { fitting: null, fittingWords: "No reading is given that the program reads whole and above " +
+        "zero, so there is no bore to fit a piston to." };
+    const largest = largestOf(given, unit);
+    return { fitting: fittingOf(largest), fittingWords: "The largest reading, the " +
+      placeWords(largest.height, largest.direction) + ", " +
+      amountAlone(largest.printed, unit) + ", is the bore the piston is fitted to." };
   }
-  const { key, height, direction, text } = chosen;
-  return {
-    fitting: { key, height, direction, text },
-    words: "Fitted to " + why + ", " + heightTitle(height) + " " + directionTitle(direction) + " " +
-      endSentence(inUnit(chosen.printed, unit)),
-  };
+  if (!FIT_RULES.includes(rule))
+    return { fitting: null, fittingWords: "Choose which reading the piston is fitted to." };
+  const height = Number(rule.replace("thrust-", ""));
+  const key = readingKey(height, "thrust");
+  const place = "the " + placeWords(height, "thrust");
+  const chosen = given.find((reading) => reading.key === key);
+  if (chosen !== undefined)
+    return { fitting: fittingOf(chosen), fittingWords: "The piston is fitted to " + place + ", " +
+      endSentence(amountAlone(chosen.printed, unit)) };
+  if (refused.some((reading) => reading.key === key))
+    return { fitting: null, fittingWords: "The piston is to be fitted to " + place +
+      ", which the program does not read as a size: mend it, or choose another reading." };
+  return { fitting: null, fittingWords: "No thrust reading at height " + height + " (" + HEIGHT_NAMES[height] +
+    ") is given, so there is no bore to fit a piston to." };
 }
 
-// The words for a limit given but not usable; "" when both are usable or not given.
-export function limitsProblemOf(limits) {
-  const bad = [["taper", "taper"], ["outOfRound", "out-of-round"]]
-    .filter(([name]) => limits[name] !== "" && (parseDecimal(limits[name]) === null || compareDecimal(limits[name], "0") <= 0))
-    .map(([, words]) => words);
-  return bad.length === 0 ? "" : "The " + bad.join(" and the ") + " limit is not used: give it as a plain number above zero, such as 0.05.";
-}
+// The words for the limits that are given but cannot be used; "".
+export const limitsProblemOf = (limits) => readLimits(limits).problem;
 
-// readings: {key: text}; unit: the bore column's unit; rule: a FIT_RULES
-// rule; limits: {taper, outOfRound, unit} as typed.
+// --- The whole. ----------------------------------------------------------------
+
 export async function measureBore(readings, unit, rule, limits) {
-  const { given, refused } = await readReadings(readings, unit);
-  const { fitting, words } = fittingOf(given, unit, rule);
+  const given = [];
+  const refused = [];
+  for (const place of PLACES) {
+    const text = hasOwn(readings, place.key) ? readings[place.key] : "";
+    if (typeof text !== "string" || text === "")
+      continue;
+    const measured = await measureReading(place, text, unit);
+    if (measured.given)
+      given.push(measured.given);
+    else
+      refused.push(measured.refused);
+  }
+  const { usable, problem } = readLimits(limits);
+  const byPlace = byKey(given);
+  const taper = await measureTaper(byPlace, unit, usable.taper, limits.unit);
+  const outOfRound = await measureOutOfRound(byPlace, unit, usable.outOfRound, limits.unit);
+  const { fitting, fittingWords } = chooseFitting(given, refused, unit, rule);
   return {
-    given: given.map(({ input, ...reading }) => reading),
+    given: given.map(({ key, height, direction, text, printed }) => ({ key, height, direction, text, printed })),
     refused,
-    taper: await taperOf(given, unit, limits),
-    outOfRound: await outOfRoundOf(given, unit, limits),
+    taper,
+    outOfRound,
     fitting,
-    fittingWords: words,
-    limitsProblem: limitsProblemOf(limits),
+    fittingWords,
+    limitsProblem: problem,
   };
 }

@@ -54,7 +54,7 @@ class Readings(support.PageTest):
         self.assertIn("honed or bored", shown["taper"][0], "over the limit: said in words")
         self.assertIn(support.report_values(rounds["out"])["clearance"][1], shown["outOfRound"][0], "the out-of-round")
         self.assertEqual(shown["outOfRound"][1], "within", "out-of-round 0.0090 mm against 0.01 mm")
-        self.assertIn("top thrust", shown["fit"], "the largest reading is the top thrust")
+        self.assertIn("thrust reading at height 1", shown["fit"], "the largest reading is the top thrust")
         self.assertEqual(row["report"], support.run_native(["-m", "-p", "101.545", "-b", "101.612"])["out"],
                          "the row runs with the fitting reading as its bore")
         definitions = self.driver.find_element(By.ID, "reading-definitions").text

@@ -1,16 +1,14 @@
-"""A bore's readings (web/readings.js, run by node through measure.js)
-against a reference of its own: each reading's printed texts, the taper
-(the larger of the two directions' top less bottom), the out-of-round (the
-largest, over the heights, of the larger direction less the smaller), each
-against its limit, and the reading the rule fits the piston to, all chosen
-exactly with Python's decimal.Decimal from the texts the native program
-printed, each difference expected to be the native program's own run of the
-pair chosen. On a table of edge cases and on 300 random bores, seeded.
+"""A bore's readings measured by web/readings.js (through measure_bores.js
+under node) against a reference worked out here: each reading, taper and
+out-of-round must be the native program's own run of the pair chosen with
+decimal.Decimal from the texts the program printed, the verdicts those
+texts against the limits, the fitting reading the rule's. On a table of
+edge cases and on random engines, whose seed each failure names.
 
     PISTFIT_SITE=build/test-wasm/site PISTFIT_NATIVE=build/test-wasm/tests/native-program/pistfit \\
         /usr/bin/python3 tests/web/test_readings.py
 
-Needs node and the native program, and fails without either.
+Needs node and the native program.
 """
 
 import json
@@ -23,166 +21,273 @@ import unittest
 from decimal import Decimal
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-MEASURE = os.path.join(HERE, "measure.js")
-SEED = int(os.environ.get("PISTFIT_SEED", "26"))
-RANDOM_BORES = 300
+DRIVER = os.path.join(HERE, "measure_bores.js")
+with open(os.path.join(HERE, "..", "..", "web", "facts.json"), encoding="utf-8") as f:
+    UNITS = json.load(f)["units"]
 
 HEIGHTS = [1, 2, 3]
 DIRECTIONS = ["thrust", "pin"]
-KEYS = [f"{h}-{d}" for h in HEIGHTS for d in DIRECTIONS]
-# Each page unit: the program's unit, how far its point moves, and which
-# printed text (0 inches, 1 mm) it is compared by.
-UNITS = {"in": ("in", 0, 0), "thou": ("in", 3, 0), "mm": ("mm", 0, 1), "um": ("mm", 3, 1)}
-REPORT = re.compile(r"^Piston: (\S+) in\., Bore: (\S+) in\., Clearance: (\S+) in\.\n"
-                    r" +\((\S+) mm\) +\((\S+) mm\)\t +\((\S+) mm\)\n$")
+KEYS = [f"{height}-{direction}" for height in HEIGHTS for direction in DIRECTIONS]
+RULES = ["largest", "thrust-1", "thrust-2", "thrust-3"]
+RANDOM_ENGINES = 300
+# The same engines on every run, so that a failure repeats; PISTFIT_SEED
+# chooses others.
+DEFAULT_SEED = 2026
+
+REPORT = re.compile(r"Piston: (\S+) in\., Bore: (\S+) in\., Clearance: (\S+) in\.\n"
+                    r" +\((\S+) mm\) +\((\S+) mm\)\t +\((\S+) mm\)\n")
+PLAIN_ABOVE_ZERO = re.compile(r"\+?(\d+\.?\d*|\.\d+)")
+PLAIN = re.compile(r"[+-]?(\d+\.?\d*|\.\d+)")
 
 
 def native_program():
     path = os.environ.get("PISTFIT_NATIVE")
-    if not path or not os.access(path, os.X_OK):
-        raise AssertionError(f"the native program {path!r} is needed (set PISTFIT_NATIVE)")
+    if not path or not os.path.exists(path):
+        raise AssertionError(f"the native program {path!r} is missing (set PISTFIT_NATIVE)")
     return path
 
 
+class Native:
+    """The native program's runs, each vector run once."""
+
+    def __init__(self):
+        self.program = native_program()
+        self.runs = {}
+
+    def values(self, args):
+        """{bore: [in, mm], clearance: [in, mm]} of the run's report."""
+        key = tuple(args)
+        if key not in self.runs:
+            done = subprocess.run(["pistfit", *args], executable=self.program, capture_output=True, text=True)
+            report = REPORT.fullmatch(done.stdout)
+            if done.returncode != 0 or report is None:
+                raise AssertionError(f"pistfit {args}: status {done.returncode}, {done.stdout!r} {done.stderr!r}")
+            self.runs[key] = {"bore": [report[2], report[5]], "clearance": [report[3], report[6]]}
+        return self.runs[key]
+
+
+def system(unit):
+    """Which printed text a unit's values are compared on: 0 inches, 1 mm."""
+    return 0 if UNITS[unit]["program"] == "in" else 1
+
+
 def program_text(text, unit):
-    shift = UNITS[unit][1]
+    shift = UNITS[unit]["shift"]
     return text if shift == 0 else format(Decimal(text).scaleb(-shift), "f")
 
 
-def native(bore, piston, unit):
-    """{dimension: [in, mm]} of the native run -b BORE -p PISTON in UNIT."""
-    args = (["-m"] if UNITS[unit][0] == "mm" else []) + ["-b", program_text(bore, unit), "-p", program_text(piston, unit)]
-    done = subprocess.run(["pistfit", *args], executable=native_program(), capture_output=True)
-    report = REPORT.match(done.stdout.decode())
-    assert done.returncode == 0 and report, f"native run {args}: {done}"
-    return {name: [report.group(1 + i), report.group(4 + i)] for i, name in enumerate(["piston", "bore", "clearance"])}
+def pair_args(bore, piston, unit):
+    """The vector of one run: BORE and PISTON typed in UNIT."""
+    prefix = ["-m"] if UNITS[unit]["program"] == "mm" else []
+    return prefix + ["-b", program_text(bore, unit), "-p", program_text(piston, unit)]
 
 
-def measure_by_node(bores):
-    node = shutil.which("node")
-    if node is None:
-        raise AssertionError("node is needed to run web/readings.js (Debian package nodejs)")
-    done = subprocess.run([node, "--no-warnings", MEASURE], input=json.dumps(bores).encode(), capture_output=True)
-    if done.returncode != 0:
-        raise AssertionError("measure.js failed: " + done.stderr.decode("utf-8", "replace"))
-    return json.loads(done.stdout)
-
-
-# The reference ---------------------------------------------------------------
-
-def usable(text):
-    try:
-        return Decimal(text) > 0
-    except ArithmeticError:
-        return False
-
-
-def limit_verdict(printed, limit, limit_unit):
-    if not limit or not usable(limit):
-        return None
-    _, shift, system = UNITS[limit_unit]
-    return "over" if Decimal(printed[system]).scaleb(shift) > Decimal(limit) else "within"
-
-
-def first_largest(items, system):
-    """The first of the items whose printed[system] is the largest."""
-    best = None
-    for item in items:
-        if best is None or Decimal(item["printed"][system]) > Decimal(best["printed"][system]):
+def first_largest(items, unit):
+    """The first item no later one exceeds, by its printed text in UNIT's system."""
+    best = items[0]
+    for item in items[1:]:
+        if Decimal(item["printed"][system(unit)]) > Decimal(best["printed"][system(unit)]):
             best = item
     return best
 
 
-def reference(bore):
+def usable_limit(text, unit):
+    if text == "" or unit not in UNITS or not PLAIN.fullmatch(text) or Decimal(text) <= 0:
+        return None
+    return text
+
+
+def verdict(printed, limit, unit):
+    if limit is None:
+        return None
+    value = Decimal(printed[system(unit)]).scaleb(UNITS[unit]["shift"])
+    return "over" if value > Decimal(limit) else "within"
+
+
+def expected_measure(native, bore):
+    """What measureBore must give of BORE, without its words."""
     readings, unit, rule, limits = bore["readings"], bore["unit"], bore["rule"], bore["limits"]
-    system = UNITS[unit][2]
-    # A reading the program does not read whole and above zero is not used.
-    given = {key: native(readings[key], readings[key], unit)["bore"] for key in KEYS if usable(readings.get(key, ""))}
+    given = {}
+    for key in KEYS:
+        text = readings.get(key, "")
+        if PLAIN_ABOVE_ZERO.fullmatch(text) and Decimal(text) > 0:
+            given[key] = {"key": key, "text": text,
+                          "printed": native.values(pair_args(text, text, unit))["bore"]}
+    taper_limit = usable_limit(limits["taper"], limits["unit"])
+    round_limit = usable_limit(limits["outOfRound"], limits["unit"])
+
     tapers = []
     for direction in DIRECTIONS:
-        top, bottom = f"1-{direction}", f"3-{direction}"
-        if top in given and bottom in given:
-            tapers.append({"direction": direction,
-                           "printed": native(readings[top], readings[bottom], unit)["clearance"]})
+        top, bottom = given.get(f"1-{direction}"), given.get(f"3-{direction}")
+        if top and bottom:
+            args = pair_args(top["text"], bottom["text"], unit)
+            tapers.append({"printed": native.values(args)["clearance"], "direction": direction, "args": args})
+    taper = first_largest(tapers, unit) if tapers else None
+    if taper:
+        taper["verdict"] = verdict(taper["printed"], taper_limit, limits["unit"])
+
     rounds = []
     for height in HEIGHTS:
-        thrust, pin = f"{height}-thrust", f"{height}-pin"
-        if thrust in given and pin in given:
-            wide, narrow = (thrust, pin) if Decimal(given[thrust][system]) >= Decimal(given[pin][system]) else (pin, thrust)
-            rounds.append({"height": height, "printed": native(readings[wide], readings[narrow], unit)["clearance"]})
-    taper = first_largest(tapers, system)
-    outofround = first_largest(rounds, system)
-    for figure, limit in ((taper, limits["taper"]), (outofround, limits["outOfRound"])):
-        if figure:
-            figure["verdict"] = limit_verdict(figure["printed"], limit, limits["unit"])
+        thrust, pin = given.get(f"{height}-thrust"), given.get(f"{height}-pin")
+        if thrust and pin:
+            pin_larger = Decimal(pin["printed"][system(unit)]) > Decimal(thrust["printed"][system(unit)])
+            larger, smaller = (pin, thrust) if pin_larger else (thrust, pin)
+            args = pair_args(larger["text"], smaller["text"], unit)
+            size = [text.lstrip("-") for text in native.values(args)["clearance"]]
+            rounds.append({"printed": size, "height": height, "args": args})
+    out_of_round = first_largest(rounds, unit) if rounds else None
+    if out_of_round:
+        out_of_round["verdict"] = verdict(out_of_round["printed"], round_limit, limits["unit"])
+
     if rule == "largest":
-        fitting = first_largest([{"key": k, "printed": p} for k, p in given.items()], system)
-        fitting = fitting and fitting["key"]
+        fitting = first_largest(list(given.values()), unit)["key"] if given else None
     else:
-        key = rule.split("-")[1] + "-thrust"
+        key = rule.replace("thrust-", "") + "-thrust"
         fitting = key if key in given else None
-    return {"given": given, "taper": taper, "outOfRound": outofround, "fitting": fitting}
+
+    limit_given = [limits["taper"] != "", limits["outOfRound"] != ""]
+    limit_used = [taper_limit is not None, round_limit is not None]
+    for figure in (taper, out_of_round):
+        if figure:
+            figure["words say the verdict"] = True
+    return {
+        "fitting text as typed": True,
+        "given": [[g["key"], g["text"], g["printed"]] for g in given.values()],
+        "refused": [key for key in KEYS if readings.get(key, "") != "" and key not in given],
+        "taper": taper,
+        "outOfRound": out_of_round,
+        "fitting": fitting,
+        "limitsProblem": limit_given != limit_used,
+    }
 
 
-def page_view(measured):
-    def figure(f, where):
-        return f and {where: f[where], "printed": f["printed"], "verdict": f["verdict"]}
-    return {"given": {g["key"]: g["printed"] for g in measured["given"]},
-            "taper": figure(measured["taper"], "direction"),
-            "outOfRound": figure(measured["outOfRound"], "height"),
-            "fitting": measured["fitting"] and measured["fitting"]["key"]}
+def seen_measure(result, bore):
+    """The same fields of the module's result, and whether its words agree."""
+    def figure(found):
+        if found is None:
+            return None
+        honed = "the bore must be honed or bored" in found["words"]
+        seen = {name: value for name, value in found.items() if name != "words"}
+        seen["words say the verdict"] = honed == (found["verdict"] == "over") and ".." not in found["words"]
+        return seen
+    fitting = result["fitting"]
+    return {
+        "fitting text as typed": fitting is None or fitting["text"] == bore["readings"][fitting["key"]],
+        "given": [[g["key"], g["text"], g["printed"]] for g in result["given"]],
+        "refused": [r["key"] for r in result["refused"]],
+        "taper": figure(result["taper"]),
+        "outOfRound": figure(result["outOfRound"]),
+        "fitting": fitting and fitting["key"],
+        "limitsProblem": result["limitsProblem"] != "",
+    }
 
 
-def bore_of(readings, unit="mm", rule="largest", taper="", outofround="", limit_unit=None):
-    return {"readings": readings, "unit": unit, "rule": rule,
-            "limits": {"taper": taper, "outOfRound": outofround, "unit": limit_unit or unit}}
+def measure_by_page(bores):
+    node = shutil.which("node")
+    if node is None:
+        raise AssertionError("node is needed to run the page's module (Debian package nodejs)")
+    done = subprocess.run([node, "--no-warnings", DRIVER], input=json.dumps(bores),
+                          capture_output=True, text=True, check=True)
+    return json.loads(done.stdout)
 
 
-EDGES = [
-    ("equal readings", bore_of({k: "101.600" for k in KEYS}, taper="0.01", outofround="0.01")),
-    ("one direction only", bore_of({"1-thrust": "101.612", "2-thrust": "101.606", "3-thrust": "101.601"}, taper="0.011")),
-    ("a single reading", bore_of({"2-pin": "101.604"}, rule="largest")),
-    ("the bottom the wider", bore_of({"1-thrust": "101.600", "3-thrust": "101.610", "1-pin": "101.600", "3-pin": "101.605"})),
-    ("in thou", bore_of({"1-thrust": "4001.5", "3-thrust": "4000.5", "1-pin": "4001.0", "3-pin": "4000.7"}, unit="thou",
-                        taper="1", limit_unit="thou")),
-    ("in µm", bore_of({"1-thrust": "101612", "1-pin": "101603", "3-thrust": "101601"}, unit="um", outofround="9",
-                      limit_unit="um")),
-    ("a limit exactly at the value", bore_of({"1-thrust": "101.612", "3-thrust": "101.601"}, taper="0.011")),
-    ("limits in another unit", bore_of({"1-thrust": "4.0020", "3-thrust": "4.0005"}, unit="in", taper="0.04",
-                                       limit_unit="mm")),
-    ("a tie for the largest", bore_of({"1-pin": "101.610", "2-thrust": "101.610"})),
-    ("a thrust rule with no reading there", bore_of({"1-pin": "101.610", "3-thrust": "101.600"}, rule="thrust-2")),
-    ("a thrust rule", bore_of({"1-thrust": "101.610", "2-thrust": "101.615", "3-thrust": "101.600"}, rule="thrust-3")),
-    ("a reading read in part", bore_of({"1-thrust": "101,612", "3-thrust": "101.601", "1-pin": "101.603"})),
+def no_limits(unit="in"):
+    return {"taper": "", "outOfRound": "", "unit": unit}
+
+
+def bore(readings, unit="in", rule="largest", limits=None):
+    return {"readings": readings, "unit": unit, "rule": rule, "limits": limits or no_limits()}
+
+
+EDGE_CASES = [
+    bore({key: "3.0030" for key in KEYS}),
+    bore({key: "3.0030" for key in KEYS}, "thou", "thrust-3"),
+    bore({"1-thrust": "3.0040", "2-thrust": "3.0020", "3-thrust": "3.0010"}, rule="thrust-2"),
+    bore({"2-pin": "3.0015"}, rule="thrust-2"),
+    bore({"2-pin": "3.0015"}),
+    bore({}),
+    bore({"1-thrust": "abc", "1-pin": "0", "3-pin": "-3", "2-thrust": "3,5", "2-pin": "3 in", "3-thrust": "1e400"}),
+    # Below zero: the bottom larger in both directions, and in one.
+    bore({"1-thrust": "3", "3-thrust": "3.002", "1-pin": "2.999", "3-pin": "3.003"}),
+    bore({"1-thrust": "3", "3-thrust": "3.002", "1-pin": "3.0040", "3-pin": "3.0010"}),
+    # Equal in one system as printed, not in the other.
+    bore({"1-thrust": "3.00001", "1-pin": "3.00004", "3-thrust": "3.00004", "3-pin": "3.00001"}, "in"),
+    bore({"1-thrust": "76.2000", "1-pin": "76.2010", "3-thrust": "76.2010", "3-pin": "76.2000"}, "mm"),
+    bore({"1-thrust": "3000.01", "1-pin": "3000.04"}, "thou"),
+    bore({"1-thrust": "76200", "1-pin": "76201", "3-thrust": "76201.4"}, "um", "thrust-1"),
+    # Equal figures: the first in order.
+    bore({"1-thrust": "3.0020", "3-thrust": "3.0010", "1-pin": "3.0030", "3-pin": "3.0020",
+          "2-thrust": "3.0030", "2-pin": "3.0020"}),
+    # Limits at the figure, 0.0030 in. (0.0762 mm), and beside it.
+    *[bore({"1-thrust": "3.0040", "3-thrust": "3.0010", "1-pin": "3.0010"}, limits=limits) for limits in [
+        {"taper": "0.003", "outOfRound": "0.0029", "unit": "in"},
+        {"taper": "3", "outOfRound": "2.9999", "unit": "thou"},
+        {"taper": "0.0762", "outOfRound": "0.07619", "unit": "mm"},
+        {"taper": "76.2", "outOfRound": "76.1", "unit": "um"},
+        {"taper": "0", "outOfRound": "x", "unit": "in"},
+        {"taper": "+0.001", "outOfRound": "1e-3", "unit": "in"},
+        {"taper": "0.001", "outOfRound": "0.001", "unit": "yards"},
+    ]],
 ]
+
+REFUSED_TEXTS = ["abc", "0", "0.000", "-3.001", "3,001", "3.001 in", "3.001mm", ""]
+
+
+def random_reading(rng, base, places):
+    """A reading near BASE: at most a few units of its last place off."""
+    step = Decimal(1).scaleb(-places)
+    value = base + step * rng.randint(-40, 40)
+    return format(value.quantize(step), "f")
+
+
+def random_limit(rng):
+    unit = rng.choice(list(UNITS))
+    text = rng.choice(["", "", "0.001", "0.0005", "0.0254", "0.02", "1", "2.5", "12", "25.4", "0", "-1", "abc"])
+    return text, unit
 
 
 def random_bore(rng):
     unit = rng.choice(list(UNITS))
-    base = {"in": Decimal("4.0000"), "thou": Decimal("4000.0"), "mm": Decimal("101.600"), "um": Decimal("101600")}[unit]
-    step = {"in": Decimal("0.0001"), "thou": Decimal("0.1"), "mm": Decimal("0.001"), "um": Decimal("1")}[unit]
-    readings = {key: str(base + step * rng.randint(-15, 15)) for key in KEYS if rng.random() < 0.7}
-    limit = lambda: rng.choice(["", str(step * rng.randint(1, 20))])
-    return bore_of(readings, unit=unit, rule=rng.choice(["largest", "thrust-1", "thrust-2", "thrust-3"]),
-                   taper=limit(), outofround=limit())
+    base = Decimal(rng.choice(["3.0000", "3.5", "2.75", "4.030"]) if UNITS[unit]["program"] == "in"
+                   else rng.choice(["76.2", "86.000", "101.6", "65.5"]))
+    base = base.scaleb(UNITS[unit]["shift"])
+    places = rng.randint(0, 4) if UNITS[unit]["shift"] else rng.randint(2, 5)
+    readings = {}
+    for key in KEYS:
+        kind = rng.random()
+        if kind < 0.6:
+            readings[key] = random_reading(rng, base, places)
+        elif kind < 0.7 and readings:
+            readings[key] = rng.choice(list(readings.values()))
+        elif kind < 0.78:
+            readings[key] = rng.choice(REFUSED_TEXTS)
+    taper, limit_unit = random_limit(rng)
+    out_of_round, _ = random_limit(rng)
+    limits = {"taper": taper, "outOfRound": out_of_round, "unit": limit_unit}
+    return bore(readings, unit, rng.choice(RULES), limits)
 
 
-class AgainstTheReference(unittest.TestCase):
-    def check(self, named):
-        measured = measure_by_node([bore for _, bore in named])
-        for (what, bore), page in zip(named, measured):
-            with self.subTest(what=what):
-                self.assertEqual(page_view(page), reference(bore), f"{what}: {json.dumps(bore)}")
+class AgainstTheNativeProgram(unittest.TestCase):
+    def setUp(self):
+        if not os.environ.get("PISTFIT_SITE"):
+            raise AssertionError("PISTFIT_SITE must name the built site, whose module the page's runs use")
+        self.native = Native()
+
+    def assert_bores(self, bores, origin):
+        for bore_, result in zip(bores, measure_by_page(bores)):
+            with self.subTest(bore=bore_):
+                self.assertEqual(seen_measure(result, bore_), expected_measure(self.native, bore_),
+                                 f"{origin}: {json.dumps(bore_)}")
 
     def test_edge_cases(self):
-        self.check(EDGES)
-        measured = measure_by_node([EDGES[-1][1]])[0]
-        self.assertEqual([r["key"] for r in measured["refused"]], ["1-thrust"], "the reading read in part refused")
+        self.assert_bores(EDGE_CASES, "edge case")
 
-    def test_random_bores(self):
-        rng = random.Random(SEED)
-        self.check([(f"random bore {i} of seed {SEED}", random_bore(rng)) for i in range(RANDOM_BORES)])
+    def test_random_engines(self):
+        seed = int(os.environ.get("PISTFIT_SEED", DEFAULT_SEED))
+        rng = random.Random(seed)
+        bores = [random_bore(rng) for _ in range(RANDOM_ENGINES)]
+        self.assert_bores(bores, f"random engine of seed {seed} (PISTFIT_SEED={seed} repeats it)")
 
 
 if __name__ == "__main__":
-    unittest.main(verbosity=2)
+    unittest.main()

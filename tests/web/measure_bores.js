@@ -1,0 +1,13 @@
+// Measures each bore of a JSON list read from standard input, as the page
+// does, and writes the results as a JSON list:
+//   PISTFIT_SITE=build/test-wasm/site node --no-warnings tests/web/measure_bores.js < bores.json
+// Each bore is {readings, unit, rule, limits}, the arguments of measureBore.
+import "./page_program.js";
+import fs from "node:fs";
+import { measureBore } from "../../web/readings.js";
+
+const bores = JSON.parse(fs.readFileSync(0, "utf8"));
+const results = [];
+for (const { readings, unit, rule, limits } of bores)
+  results.push(await measureBore(readings, unit, rule, limits));
+process.stdout.write(JSON.stringify(results));

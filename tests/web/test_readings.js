@@ -1,0 +1,194 @@
+// web/readings.js over the real module: which readings are taken, which
+// runs give the taper and the out-of-round, which reading a rule picks, the
+// verdicts against limits at and around the figure, and the words.
+//   PISTFIT_SITE=build/test-wasm/site node --no-warnings tests/web/test_readings.js
+import "./page_program.js";
+import test from "node:test";
+import assert from "node:assert/strict";
+import { measureBore, readingKey, HEIGHTS, DIRECTIONS, TAPER_DEFINITION, OUT_OF_ROUND_DEFINITION }
+  from "../../web/readings.js";
+
+const NO_LIMITS = { taper: "", outOfRound: "", unit: "in" };
+
+const describe = (readings, unit, rule, limits) =>
+  "measureBore(" + [readings, unit, rule, limits].map((a) => JSON.stringify(a)).join(", ") + ")";
+
+// The figures without their words, which the last tests check.
+const figure = (found) => found === null ? null : (({ words, ...rest }) => rest)(found);
+
+// Each case: {readings, unit, rule, limits} and the fields expected of the
+// result, taper and out-of-round without their words.
+async function assertCases(cases) {
+  for (const { readings, unit = "in", rule = "largest", limits = NO_LIMITS, expect } of cases) {
+    const result = await measureBore(readings, unit, rule, limits);
+    const seen = { ...result, taper: figure(result.taper), outOfRound: figure(result.outOfRound) };
+    for (const [field, want] of Object.entries(expect))
+      assert.deepEqual(seen[field], want, describe(readings, unit, rule, limits) + ": " + field);
+  }
+}
+
+const inches = (args, printed, more) => ({ args, printed, verdict: null, ...more });
+const ALL_EQUAL = Object.fromEntries(HEIGHTS.flatMap((h) => DIRECTIONS.map((d) => [readingKey(h, d), "3.0030"])));
+
+test("readingKey names a reading by its height and direction", () => {
+  assert.equal(readingKey(2, "pin"), "2-pin");
+});
+
+test("the readings taken, and the runs of taper and out-of-round", async () => {
+  await assertCases([
+    { readings: ALL_EQUAL, expect: {
+      taper: inches(["-b", "3.0030", "-p", "3.0030"], ["0.0000", "0.0000"], { direction: "thrust" }),
+      outOfRound: inches(["-b", "3.0030", "-p", "3.0030"], ["0.0000", "0.0000"], { height: 1 }),
+      fitting: { key: "1-thrust", height: 1, direction: "thrust", text: "3.0030" }, refused: [] } },
+    // One direction only: a taper, no out-of-round.
+    { readings: { "1-thrust": "3.0040", "2-thrust": "3.0020", "3-thrust": "3.0010" }, rule: "thrust-2", expect: {
+      taper: inches(["-b", "3.0040", "-p", "3.0010"], ["0.0030", "0.0762"], { direction: "thrust" }),
+      outOfRound: null,
+      fitting: { key: "2-thrust", height: 2, direction: "thrust", text: "3.0020" } } },
+    // A single reading is printed, and is the largest.
+    { readings: { "2-pin": "3.0015", "1-thrust": "" }, expect: {
+      given: [{ key: "2-pin", height: 2, direction: "pin", text: "3.0015", printed: ["3.0015", "76.2381"] }],
+      taper: null, outOfRound: null, refused: [],
+      fitting: { key: "2-pin", height: 2, direction: "pin", text: "3.0015" } } },
+    // Thou move the point three places for the program.
+    { readings: { "1-thrust": "3001.5", "1-pin": "3000.5", "3-thrust": "3000.5" }, unit: "thou", expect: {
+      taper: inches(["-b", "3.0015", "-p", "3.0005"], ["0.0010", "0.0254"], { direction: "thrust" }),
+      outOfRound: inches(["-b", "3.0015", "-p", "3.0005"], ["0.0010", "0.0254"], { height: 1 }) } },
+    // Micrometres too, with -m; the bottom larger gives a taper below zero,
+    // and the larger reading of a height is the bore of its run.
+    { readings: { "1-thrust": "76200", "3-thrust": "76210", "1-pin": "76230" }, unit: "um", expect: {
+      given: [
+        { key: "1-thrust", height: 1, direction: "thrust", text: "76200", printed: ["3.0000", "76.2000"] },
+        { key: "1-pin", height: 1, direction: "pin", text: "76230", printed: ["3.0012", "76.2300"] },
+        { key: "3-thrust", height: 3, direction: "thrust", text: "76210", printed: ["3.0004", "76.2100"] }],
+      taper: inches(["-m", "-b", "76.200", "-p", "76.210"], ["-0.0004", "-0.0100"], { direction: "thrust" }),
+      outOfRound: inches(["-m", "-b", "76.230", "-p", "76.200"], ["0.0012", "0.0300"], { height: 1 }),
+      fitting: { key: "1-pin", height: 1, direction: "pin", text: "76230" } } },
+    // Both tapers below zero: the larger is the nearer to zero.
+    { readings: { "1-thrust": "3", "3-thrust": "3.002", "1-pin": "2.999", "3-pin": "3.003" }, expect: {
+      taper: inches(["-b", "3", "-p", "3.002"], ["-0.0020", "-0.0508"], { direction: "thrust" }) } },
+    { readings: { "1-thrust": "3", "3-thrust": "3.002", "1-pin": "3.0040", "3-pin": "3.0010" }, expect: {
+      taper: inches(["-b", "3.0040", "-p", "3.0010"], ["0.0030", "0.0762"], { direction: "pin" }) } },
+  ]);
+});
+
+test("ties go to the first in order, compared in the unit's own system", async () => {
+  await assertCases([
+    // Equal tapers: thrust. Equal out-of-round: the top. Equal largest
+    // readings: 1-pin before 2-thrust.
+    { readings: { "1-thrust": "3.0020", "3-thrust": "3.0010", "1-pin": "3.0030", "3-pin": "3.0020",
+      "2-thrust": "3.0030", "2-pin": "3.0020" }, expect: {
+      taper: inches(["-b", "3.0020", "-p", "3.0010"], ["0.0010", "0.0254"], { direction: "thrust" }),
+      outOfRound: inches(["-b", "3.0030", "-p", "3.0020"], ["0.0010", "0.0254"], { height: 1 }),
+      fitting: { key: "1-pin", height: 1, direction: "pin", text: "3.0030" } } },
+    // Equal in inches as printed, the pin larger in millimetres: in inches
+    // the thrust reading is taken first, and the out-of-round is the size of
+    // thrust less pin.
+    { readings: { "1-thrust": "3.00001", "1-pin": "3.00004" }, unit: "in", expect: {
+      outOfRound: inches(["-b", "3.00001", "-p", "3.00004"], ["0.0000", "0.0008"], { height: 1 }),
+      fitting: { key: "1-thrust", height: 1, direction: "thrust", text: "3.00001" } } },
+    { readings: { "1-thrust": "76.2000", "1-pin": "76.2010" }, unit: "mm", expect: {
+      given: [
+        { key: "1-thrust", height: 1, direction: "thrust", text: "76.2000", printed: ["3.0000", "76.2000"] },
+        { key: "1-pin", height: 1, direction: "pin", text: "76.2010", printed: ["3.0000", "76.2010"] }],
+      outOfRound: inches(["-m", "-b", "76.2010", "-p", "76.2000"], ["0.0000", "0.0010"], { height: 1 }),
+      fitting: { key: "1-pin", height: 1, direction: "pin", text: "76.2010" } } },
+  ]);
+});
+
+test("readings not read whole and above zero are refused and used for nothing", async () => {
+  const refusedWords = (key, text, words) => ({ key, text, words });
+  const cases = [
+    ["3,004", "Thrust reading at height 1 (top), “3,004”: The program reads this as 3 inches: the program " +
+      "stops at the comma in 3,004. Write 3.004, with a point."],
+    ["abc", "Thrust reading at height 1 (top), “abc”: The program finds no number in it."],
+    ["0", "Thrust reading at height 1 (top), “0”: The program reads it as a value at or below zero; " +
+      "a measured size is above zero."],
+    ["-3.0040", "Thrust reading at height 1 (top), “-3.0040”: The program reads it as a value at or below " +
+      "zero; a measured size is above zero."],
+    ["3.0040 in", "Thrust reading at height 1 (top), “3.0040 in”: The program reads this as 3.0040 inches: " +
+      "the program ignores “ in” in 3.0040 in. The unit is chosen in the list beside the value."],
+    ["1e400", "Thrust reading at height 1 (top), “1e400”: The program reads it as beyond the largest number " +
+      "it can hold, so it is no size."],
+  ];
+  for (const [text, words] of cases) {
+    const readings = { "1-thrust": text, "3-thrust": "3.0010", "1-pin": "3.0030", "3-pin": "3.0010" };
+    await assertCases([{ readings, rule: "thrust-1", expect: {
+      refused: [{ ...refusedWords("1-thrust", text, words), height: 1, direction: "thrust" }],
+      given: [
+        { key: "1-pin", height: 1, direction: "pin", text: "3.0030", printed: ["3.0030", "76.2762"] },
+        { key: "3-thrust", height: 3, direction: "thrust", text: "3.0010", printed: ["3.0010", "76.2254"] },
+        { key: "3-pin", height: 3, direction: "pin", text: "3.0010", printed: ["3.0010", "76.2254"] }],
+      taper: inches(["-b", "3.0030", "-p", "3.0010"], ["0.0020", "0.0508"], { direction: "pin" }),
+      outOfRound: inches(["-b", "3.0010", "-p", "3.0010"], ["0.0000", "0.0000"], { height: 3 }),
+      fitting: null,
+      fittingWords: "The piston is to be fitted to the thrust reading at height 1 (top), which the program " +
+        "does not read as a size: mend it, or choose another reading." } }]);
+  }
+  await assertCases([{ readings: { "2-pin": "abc" }, expect: { given: [], fitting: null,
+    fittingWords: "No reading is given that the program reads whole and above zero, so there is no bore " +
+      "to fit a piston to." } }]);
+});
+
+test("the verdicts at, just under and just over each limit, in each unit", async () => {
+  // A taper of 0.0030 in. (0.0762 mm) and an out-of-round as large.
+  const readings = { "1-thrust": "3.0040", "3-thrust": "3.0010", "1-pin": "3.0010" };
+  const notUsed = (name) => "The " + name + " limit is not used: give it as a plain number above zero, such as 0.0010.";
+  const cases = [
+    [{ taper: "0.003", outOfRound: "0.0031", unit: "in" }, "within", "within", ""],
+    [{ taper: "0.0029", outOfRound: "0.00299", unit: "in" }, "over", "over", ""],
+    [{ taper: "3", outOfRound: "2.9999", unit: "thou" }, "within", "over", ""],
+    [{ taper: "0.0762", outOfRound: "0.0761", unit: "mm" }, "within", "over", ""],
+    [{ taper: "76.19", outOfRound: "76.20", unit: "um" }, "over", "within", ""],
+    [{ taper: "", outOfRound: "", unit: "um" }, null, null, ""],
+    [{ taper: "0", outOfRound: "-1", unit: "in" }, null, null, notUsed("taper") + " " + notUsed("out-of-round")],
+    [{ taper: "abc", outOfRound: "0.003", unit: "in" }, null, "within", notUsed("taper")],
+    [{ taper: "0.0030", outOfRound: "3e-3", unit: "in" }, "within", null, notUsed("out-of-round")],
+    [{ taper: "0.001", outOfRound: "", unit: "yards" }, null, null,
+      "The taper limit is not used: its unit is not one the page knows."],
+  ];
+  for (const [limits, taper, outOfRound, limitsProblem] of cases) {
+    const result = await measureBore(readings, "in", "largest", limits);
+    assert.deepEqual([result.taper.verdict, result.outOfRound.verdict, result.limitsProblem],
+      [taper, outOfRound, limitsProblem], describe(readings, "in", "largest", limits));
+  }
+  // A taper below zero is under any limit.
+  const below = { "1-thrust": "3.0000", "3-thrust": "3.0050" };
+  const limits = { taper: "0.001", outOfRound: "", unit: "in" };
+  assert.equal((await measureBore(below, "in", "largest", limits)).taper.verdict, "within",
+    describe(below, "in", "largest", limits));
+});
+
+test("the words, with the figures in the bore's unit", async () => {
+  const readings = { "1-thrust": "3004", "3-thrust": "3001", "1-pin": "3001", "2-pin": "3002" };
+  const cases = [
+    ["thou", "thrust-1", { taper: "2", outOfRound: "3", unit: "thou" }, {
+      taper: "Taper 3.0 thou (0.0030 in., 0.0762 mm), in the thrust direction: the bore is larger at the top " +
+        "than at the bottom (top 3004.0 thou, bottom 3001.0 thou). Over the taper limit of 2 thou: the bore " +
+        "must be honed or bored before a piston is fitted.",
+      outOfRound: "Out-of-round 3.0 thou (0.0030 in., 0.0762 mm), at height 1 (top): thrust 3004.0 thou, " +
+        "pin 3001.0 thou. Within the out-of-round limit of 3 thou.",
+      fittingWords: "The piston is fitted to the thrust reading at height 1 (top), 3004.0 thou." }],
+    ["thou", "thrust-2", { taper: "", outOfRound: "0.003", unit: "in" }, {
+      taper: "Taper 3.0 thou (0.0030 in., 0.0762 mm), in the thrust direction: the bore is larger at the top " +
+        "than at the bottom (top 3004.0 thou, bottom 3001.0 thou).",
+      outOfRound: "Out-of-round 3.0 thou (0.0030 in., 0.0762 mm), at height 1 (top): thrust 3004.0 thou, " +
+        "pin 3001.0 thou. Within the out-of-round limit of 0.003 in.",
+      fittingWords: "No thrust reading at height 2 (middle) is given, so there is no bore to fit a piston to." }],
+  ];
+  for (const [unit, rule, limits, want] of cases) {
+    const result = await measureBore(readings, unit, rule, limits);
+    assert.deepEqual({ taper: result.taper.words, outOfRound: result.outOfRound.words,
+      fittingWords: result.fittingWords }, want, describe(readings, unit, rule, limits));
+  }
+  const inInches = { "1-thrust": "3", "3-thrust": "3.002", "2-thrust": "3.001", "2-pin": "3.0010" };
+  const result = await measureBore(inInches, "in", "largest", NO_LIMITS);
+  assert.deepEqual([result.taper.words, result.outOfRound.words, result.fittingWords], [
+    "Taper -0.0020 in. (-0.0508 mm), in the thrust direction: the bore is larger at the bottom than at the top " +
+      "(top 3.0000 in., bottom 3.0020 in.).",
+    "Out-of-round 0.0000 in. (0.0000 mm), at height 2 (middle): thrust 3.0010 in., pin 3.0010 in.",
+    "The largest reading, the thrust reading at height 3 (bottom), 3.0020 in., is the bore the piston is fitted to.",
+  ], describe(inInches, "in", "largest", NO_LIMITS));
+  for (const definition of [TAPER_DEFINITION, OUT_OF_ROUND_DEFINITION])
+    assert.match(definition, /^[A-Z][^.]*\.$/, "one sentence: " + definition);
+});
