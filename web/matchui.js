@@ -26,26 +26,43 @@ export function forgetMatchNotes() {
   $("match-pairs").replaceChildren();
 }
 
-// The values of a list, one a line, blank lines skipped; and each line
-// the program does not read whole and above zero, with its words and,
-// where a plain edit of the text is one, its fix.
+// A value of a list read whole and above zero by the program's reader:
+// {read, reading}, reading null when it is.
+async function listValue(text, what) {
+  const read = await host.readValue(text);
+  const input = { name: what, text, unit: state.match.unit, read };
+  const reading = partialReading(input);
+  return { input, reading, whole: reading === null && read.value > 0 };
+}
+
+// The values of a list, one a line, blank lines skipped, each with its ID
+// and line; and each line the program does not read whole and above zero,
+// with its words and, where a plain edit of the text is one, its fix.
 async function readList(name, what) {
   const lines = state.match[name].split(/\r?\n/).map((line, i) => ({ text: line.trim(), line: i + 1 }))
     .filter(({ text }) => text !== "");
   const values = [];
   const refused = [];
   for (const { text, line } of lines) {
-    const read = await host.readValue(text);
-    const input = { name: what, text, unit: state.match.unit, read };
-    const reading = partialReading(input);
-    if (reading === null && read.value > 0) {
-      values.push({ text, value: read.value });
+    const { input, reading, whole } = await listValue(text, what);
+    if (whole) {
+      values.push({ id: "", text, line, value: input.read.value });
       continue;
     }
-    const words = reading !== null ? fieldNote(input) :
+    // A line of an ID and a value: "P7 79.970".
+    const words = text.split(/\s+/);
+    const last = words.length > 1 ? await listValue(words[words.length - 1], what) : null;
+    if (last !== null && last.whole) {
+      values.push({ id: words.slice(0, -1).join(" "), text: last.input.text, line, value: last.input.read.value });
+      continue;
+    }
+    // Said of the value, the last word where the line has an ID.
+    const value = last !== null && last.reading !== null && last.reading.taken !== null ? last : { input, reading };
+    const prefix = value === last ? words.slice(0, -1).join(" ") + " " : "";
+    const why = value.reading !== null ? fieldNote(value.input) :
       "The program reads it as a value at or below zero; a measured size is above zero.";
-    refused.push({ list: name, line, words: "Line " + line + " of the " + what + ", " + quoted(text) + ": " + words,
-      fix: reading !== null ? reading.fix : null });
+    const fix = value.reading !== null && value.reading.fix !== null ? prefix + value.reading.fix : null;
+    refused.push({ list: name, line, words: "Line " + line + " of the " + what + ", " + quoted(text) + ": " + why, fix });
   }
   return { values, refused };
 }
@@ -94,6 +111,9 @@ function listsProblem(bores, pistons) {
   return "";
 }
 
+// Which listed piston went to a cylinder: its ID, or its line.
+const pistonName = ({ id, line }) => id || "line " + line;
+
 // The clearance column's unit after a match: the band's, when it is of the
 // match's system of units, else the match's own.
 function clearanceUnitFor(unit) {
@@ -137,6 +157,7 @@ async function runMatch() {
       const row = emptyRow(labels[i] || nextCylinderLabel(sheet.rows));
       row.bore = bores.values[bore].text;
       row.piston = pistons.values[piston].text;
+      row.pistonId = pistonName(pistons.values[piston]);
       sheet.rows.push(row);
     }
   });
@@ -146,7 +167,7 @@ async function runMatch() {
   $("match-pairs").replaceChildren(...pairs.map(({ bore, piston }, i) =>
     Object.assign(document.createElement("li"), {
       textContent: "Cylinder " + sheet.rows[i].cylinder + ": bore " + bores.values[bore].text + " gets piston " +
-        (piston + 1) + " of the list, " + endSentence(pistons.values[piston].text + " " + UNITS[unit].short),
+        pistonName(pistons.values[piston]) + ", " + endSentence(pistons.values[piston].text + " " + UNITS[unit].short),
     })));
   await done;
 }

@@ -100,6 +100,26 @@ class Machinist(support.PageTest):
             pdf = base64.b64decode(self.driver.print_page(options))
             self.assertEqual(len(re.findall(rb"/Type\s*/Page(?![a-z])", pdf)), 1, f"the card on {paper}: pages")
 
+    def test_a_match_records_which_piston_went_where(self):
+        self.open()
+        for box, text in (("match-bores", "80.010\n80.030\n80.000"), ("match-pistons", "P1 79.970\n79.990\nP3 79,980")):
+            element = self.driver.find_element(By.ID, box)
+            element.clear()
+            element.send_keys(text)
+        support.Select(self.driver.find_element(By.ID, "match-unit")).select_by_value("mm")
+        self.driver.find_element(By.ID, "match-run").click()
+        problems = self.driver.find_element(By.ID, "match-problems")
+        support.WebDriverWait(self.driver, support.WAIT_SECONDS).until(lambda d: problems.text)
+        fix = problems.find_element(By.CSS_SELECTOR, ".fix")
+        self.assertEqual(fix.text, "Use P3 79.980", "a line with an ID: its fix keeps the ID")
+        fix.click()
+        support.WebDriverWait(self.driver, support.WAIT_SECONDS).until(lambda d: len(support.sheet_rows(d)) == 3)
+        rows = support.sheet_state(self.driver)
+        ids = [r.find_element(By.NAME, "piston-id").get_property("value") for r in support.sheet_rows(self.driver)]
+        # Largest piston to largest bore: 80.030 gets 79.990 (line 2), 80.010 gets P3, 80.000 gets P1.
+        self.assertEqual(list(zip([r["inputs"]["piston"] for r in rows], ids)),
+                         [("79.980", "P3"), ("79.990", "line 2"), ("79.970", "P1")], "each cylinder's piston and its ID")
+
     def test_summary_and_temperature(self):
         self.open(address(ROWS))
         support.sheet_state(self.driver)
