@@ -29,16 +29,16 @@ def grade_fit(bore, smallest, largest):
     return "part"
 
 
-def address(rows):
-    pairs = [("units", "mm,mm,mm"), ("band-min", BAND[0]), ("band-max", BAND[1]), ("band-unit", "mm"),
-             ("grades", GRADES), ("grades-unit", "mm"), ("target-clearance", "0.035"), ("hone-allowance", "0.02"),
+def address(rows, band=BAND, target="0.035", allowance="0.02"):
+    pairs = [("units", "mm,mm,mm"), ("band-min", band[0]), ("band-max", band[1]), ("band-unit", band[2]),
+             ("grades", GRADES), ("grades-unit", "mm"), ("target-clearance", target), ("hone-allowance", allowance),
              ("engine", "Four 1.6")]
     for n, (piston, bore) in enumerate(rows, 1):
         pairs += [("cylinder", f"C{n}"), ("piston", piston), ("bore", bore), ("clearance", ""), ("piston-id", f"P{n}")]
     return urllib.parse.urlencode(pairs)
 
 
-ROWS = [("79.970", "80.010"), ("79.980", "80.000"), ("79.990", "80.030"), ("79.975", "80.020")]
+ROWS = [("79.970", "80.010"), ("79.980", "80.000"), ("79.990", "80.030"), ("79.975", "80.020"), ("79.985", "")]
 
 
 def row_text(driver, index, selector):
@@ -52,6 +52,9 @@ class Machinist(support.PageTest):
         grades = [line.split() for line in GRADES.split("\n")]
         for index, (_, bore) in enumerate(ROWS):
             words = row_text(self.driver, index, ".grades")
+            if not bore:
+                self.assertEqual(words, "", "a row without a bore: no grades")
+                continue
             fits = {name: grade_fit(bore, low, high) for name, low, high in grades}
             whole = [name for name, fit in fits.items() if fit == "whole"]
             part = [name for name, fit in fits.items() if fit == "part"]
@@ -65,7 +68,8 @@ class Machinist(support.PageTest):
                 self.assertLess(words.index(whole[0]), words.index(part[0]), f"{what}: whole grades first")
 
     def test_hone_to_and_bore_to(self):
-        self.open(address(ROWS))
+        # The target and the allowance are in the band's unit, here µm.
+        self.open(address(ROWS, band=("25", "45", "um"), target="35", allowance="20"))
         support.sheet_state(self.driver)
         for index, (piston, _) in enumerate(ROWS):
             hone = support.report_values(support.run_native(["-m", "-p", piston, "-c", "0.035"])["out"])["bore"]
@@ -124,9 +128,17 @@ class Machinist(support.PageTest):
         self.open(address(ROWS))
         support.sheet_state(self.driver)
         summary = self.driver.find_element(By.ID, "summary").text
-        bores = sorted(ROWS, key=lambda r: Decimal(r[1]))
+        bores = sorted((Decimal(bore), bore) for _, bore in ROWS if bore)
         spread = support.report_values(support.run_native(["-m", "-b", bores[-1][1], "-p", bores[0][1]])["out"])
         self.assertIn(spread["clearance"][1], summary, f"the bores' spread in the summary: {summary!r}")
+        # One row edited: the summary follows.
+        box = support.sheet_rows(self.driver)[0].find_element(By.NAME, "bore")
+        box.clear()
+        box.send_keys("80.050")
+        spread = support.report_values(support.run_native(["-m", "-b", "80.050", "-p", bores[0][1]])["out"])
+        support.WebDriverWait(self.driver, support.WAIT_SECONDS).until(
+            lambda d: spread["clearance"][1] in d.find_element(By.ID, "summary").text,
+            f"the summary after an edit: the spread {spread['clearance'][1]}")
         self.driver.find_element(By.ID, "temperature-block").send_keys("27")
         note = self.driver.find_element(By.ID, "temperature-note")
         support.WebDriverWait(self.driver, support.WAIT_SECONDS).until(lambda d: note.text)

@@ -84,8 +84,13 @@ class Readings(support.PageTest):
         self.assertEqual((line["Piston ID"], line["Note"], line["Top thrust as typed"], line["Taper (mm)"],
                           line["Taper verdict"], line["Fitting reading"]),
                          ("P7", "skirt scuffed", "101.612 mm", "0.0110", "over", "Top thrust"), f"the CSV: {line}")
+        # Closed, the readings still print: the page opens them for the paper.
+        self.driver.execute_script("document.querySelector('#sheet tbody details.readings').open = false;"
+                                   "window.dispatchEvent(new Event('beforeprint'));")
         printed = support.printed_text(self.driver)
-        for text in ("101.612", "P7", "skirt scuffed", "20 mm", "Taper"):
+        self.driver.execute_script("window.dispatchEvent(new Event('afterprint'));")
+        # 101.598, the bottom pin reading, is in no sentence of the row.
+        for text in ("101.598", "P7", "skirt scuffed", "20 mm", "Taper"):
             self.assertIn(text, printed, f"printed: {text}")
 
         for what, query_string, keep in (("the link", urllib.parse.urlsplit(address).query, False),

@@ -83,6 +83,16 @@ MORE_TITLES = ["Piston ID", "Note", "Top thrust as typed", "Top pin axis as type
                "Out-of-round verdict", "Grades", "Hone to (in)", "Hone to (mm)", "Bore to (in)", "Bore to (mm)"]
 EXPECTED_LINES = (EXPECTED_LINES[:4] + [[title, ""] for title in MORE_HEADER] + EXPECTED_LINES[4:6]
                   + [EXPECTED_LINES[6] + MORE_TITLES] + [line + [""] * len(MORE_TITLES) for line in EXPECTED_LINES[7:]])
+# The last row: a bore measured by its readings, with its piston's ID, a
+# note, the grades that fit and the machinist's sizes.
+EXPECTED_LINES.append(
+    ["C9", "101.545 mm", "", "", "clearance",
+     number("3.9978"), number("4.0005"), number("0.0026"), number("101.5450"), number("101.6120"), number("0.0670"),
+     "Within the band", "", number("0"), "",
+     "P9", "ring land 2, 0.35 mm", "101.612 mm", "101.603 mm", "101.608 mm", "101.600 mm", "101.601 mm", "101.598 mm",
+     "Top thrust", number("0.0004"), number("0.0110"), "over", number("0.0004"), number("0.0090"), "within",
+     "Grades 1 and 2 fit wholly, grade 3 in part.",
+     number("3.9999"), number("101.6050"), number("3.9991"), number("101.5850")])
 
 # The cells a spreadsheet is free to read its own way: a date as typed.
 SPREADSHEET_MAY_CONVERT = {(1, 1)}
