@@ -412,16 +412,21 @@ function computeRow(row) {
   return running;
 }
 
+// The figures beside a row's run read values with the program's reader,
+// which fails when the module cannot be loaded: the row's run then says
+// so, and the figures are left out rather than stopping the sheet.
+const orNothing = (promise) => promise.catch(() => null);
+
 // A row's runs: its readings measured, the fitting reading (or the bore
 // field) as the bore, and the row's run.
 async function rowOutcome(row, units) {
   const geometry = readingsGiven(row) ?
-    await measureBore({ ...row.readings }, units.bore, state.sheet.fitRule, { ...state.sheet.limits }) : null;
+    await orNothing(measureBore({ ...row.readings }, units.bore, state.sheet.fitRule, { ...state.sheet.limits })) : null;
   const bore = geometry !== null && geometry.fitting !== null ? geometry.fitting.text : row.bore;
   const entries = DIMENSIONS.map(({ name }) => ({ name, text: name === "bore" ? bore : row[name], unit: units[name] }));
   const outcome = await calculate(entries, units, { ...state.band });
-  const grades = await rowGrades(bore, units.bore);
-  const sizes = await rowBoreTo(row, units.piston);
+  const grades = await orNothing(rowGrades(bore, units.bore));
+  const sizes = await orNothing(rowBoreTo(row, units.piston));
   return { ...outcome, geometry, grades, sizes };
 }
 
@@ -429,8 +434,15 @@ async function rowOutcome(row, units) {
 let gradesRead = { key: null, read: null };
 function sheetGrades() {
   const key = JSON.stringify(state.sheet.grades);
-  if (gradesRead.key !== key)
-    gradesRead = { key, read: readGrades(state.sheet.grades.text, state.sheet.grades.unit) };
+  if (gradesRead.key !== key) {
+    const read = readGrades(state.sheet.grades.text, state.sheet.grades.unit);
+    gradesRead = { key, read };
+    // A reading that failed is not kept: the next run tries again.
+    read.catch(() => {
+      if (gradesRead.read === read)
+        gradesRead = { key: null, read: null };
+    });
+  }
   return gradesRead.read;
 }
 
@@ -454,7 +466,8 @@ async function rowBoreTo(row, unit) {
 
 // The refused lines of the grades, each with its fix.
 async function showGradeProblems() {
-  const { refused } = await sheetGrades();
+  const read = await orNothing(sheetGrades());
+  const refused = read === null ? [] : read.refused;
   $("grades-problems").replaceChildren(...refused.map(({ line, words, fix }) => {
     const item = Object.assign(document.createElement("li"), { textContent: words });
     if (fix !== null) {
@@ -506,7 +519,7 @@ async function showSummary() {
     taper: outcome.geometry ? outcome.geometry.taper : null,
     outOfRound: outcome.geometry ? outcome.geometry.outOfRound : null,
   }));
-  const summary = rows.length === 0 ? null : await engineSummary(rows, state.sheet.units.clearance);
+  const summary = rows.length === 0 ? null : await orNothing(engineSummary(rows, state.sheet.units.clearance));
   if (ticket !== summaryTicket)
     return;
   $("summary").replaceChildren(...(summary === null ? [] : summary.words.map((words) =>
@@ -520,7 +533,7 @@ async function showTemperatureNotes() {
   const unit = state.sheet.temperatureUnit;
   const words = [];
   for (const [name, what] of [["temperatureBlock", "The block: "], ["temperaturePistons", "The pistons: "]]) {
-    const warning = await temperatureWarning(state.sheet.header[name], unit);
+    const warning = await orNothing(temperatureWarning(state.sheet.header[name], unit));
     if (warning)
       words.push(what + warning);
   }

@@ -117,5 +117,22 @@ class Readings(support.PageTest):
         print(f"a link of 16 rows of six readings: {len(self.driver.current_url)} characters")
 
 
+class WithoutTheModule(support.PageTest):
+    fresh_browser = True
+
+    def test_a_row_of_readings_says_the_program_could_not_be_run(self):
+        self.server.failing = True
+        pairs = [("units", "mm,mm,mm"), ("piston", "101.545"), ("bore", ""), ("clearance", ""),
+                 ("grades", "1 101.54 101.55"), ("target-clearance", "0.05"), ("band-min", "0.04"),
+                 ("band-max", "0.07"), ("band-unit", "mm"), ("temperature-block", "30")]
+        pairs += [(f"r1-{key[0]}{key[2]}", text) for key, text in READINGS.items()]
+        self.open(urllib.parse.urlencode(pairs))
+        row = support.sheet_state(self.driver)[0]
+        self.assertEqual(row["status"], "-1", "the row says the program could not be run")
+        raw, _ = support.download(self, "sheet-csv")
+        self.assertIn(b"Top thrust as typed", raw, "the CSV still downloads")
+        self.assertNoScriptFaults("readings, grades and sizes without the module")
+
+
 if __name__ == "__main__":
     support.main()
