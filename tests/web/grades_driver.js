@@ -1,7 +1,8 @@
 // Runs web/grades.js on the cases read from standard input as JSON and
 // writes what it resolves to, for the Python reference of test_grades.py:
 //   {"fits": [{bore, grades, unit, band}], "cards": [{piston, target, allowance}]}
-import { grades as page } from "./grades_page.js";
+import "./page_module.js";
+import * as page from "../../web/grades.js";
 
 const chunks = [];
 for await (const chunk of process.stdin)

@@ -2,7 +2,7 @@
 // does, and writes the results as a JSON list:
 //   PISTFIT_SITE=build/test-wasm/site node --no-warnings tests/web/measure_bores.js < bores.json
 // Each bore is {readings, unit, rule, limits}, the arguments of measureBore.
-import "./page_program.js";
+import "./page_module.js";
 import fs from "node:fs";
 import { measureBore } from "../../web/readings.js";
 

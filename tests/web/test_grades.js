@@ -5,7 +5,8 @@
 //   PISTFIT_SITE=build/test-wasm/site node --no-warnings tests/web/test_grades.js
 import test from "node:test";
 import assert from "node:assert/strict";
-import { grades as page } from "./grades_page.js";
+import "./page_module.js";
+import * as page from "../../web/grades.js";
 
 const { readGrades, gradeFits, gradesWords, boreToSizes } = page;
 

@@ -23,6 +23,8 @@ import subprocess
 import unittest
 from decimal import Decimal
 
+from native_program import REPORT, native_program
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 DRIVER = os.path.join(HERE, "grades_driver.js")
 SEED = int(os.environ.get("PISTFIT_SEED", "2026"))
@@ -35,19 +37,11 @@ UNITS = {
     "mm": ("mm", 0, Decimal(1)),
     "um": ("mm", 3, Decimal("0.001")),
 }
-REPORT = re.compile(r"Piston: (\S+) in\., Bore: (\S+) in\., Clearance: (\S+) in\.\n"
-                    r" +\((\S+) mm\) +\((\S+) mm\)\t +\((\S+) mm\)\n")
 NAMES = ("piston", "bore", "clearance")
 # A printed value is the exact one to within half its last place, and a
 # little more for the program's binary arithmetic.
 PRINTED_WITHIN = Decimal("0.00006")
 
-
-def native_program():
-    path = os.environ.get("PISTFIT_NATIVE")
-    if not path or not os.access(path, os.X_OK):
-        raise AssertionError(f"the native program {path!r} is missing (set PISTFIT_NATIVE)")
-    return path
 
 
 def run_native(args):

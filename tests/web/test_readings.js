@@ -2,7 +2,7 @@
 // runs give the taper and the out-of-round, which reading a rule picks, the
 // verdicts against limits at and around the figure, and the words.
 //   PISTFIT_SITE=build/test-wasm/site node --no-warnings tests/web/test_readings.js
-import "./page_program.js";
+import "./page_module.js";
 import test from "node:test";
 import assert from "node:assert/strict";
 import { measureBore, readingKey, HEIGHTS, DIRECTIONS, TAPER_DEFINITION, OUT_OF_ROUND_DEFINITION }

@@ -20,6 +20,8 @@ import subprocess
 import unittest
 from decimal import Decimal
 
+from native_program import REPORT, native_program
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 DRIVER = os.path.join(HERE, "measure_bores.js")
 with open(os.path.join(HERE, "..", "..", "web", "facts.json"), encoding="utf-8") as f:
@@ -34,17 +36,9 @@ RANDOM_ENGINES = 300
 # chooses others.
 DEFAULT_SEED = 2026
 
-REPORT = re.compile(r"Piston: (\S+) in\., Bore: (\S+) in\., Clearance: (\S+) in\.\n"
-                    r" +\((\S+) mm\) +\((\S+) mm\)\t +\((\S+) mm\)\n")
 PLAIN_ABOVE_ZERO = re.compile(r"\+?(\d+\.?\d*|\.\d+)")
 PLAIN = re.compile(r"[+-]?(\d+\.?\d*|\.\d+)")
 
-
-def native_program():
-    path = os.environ.get("PISTFIT_NATIVE")
-    if not path or not os.path.exists(path):
-        raise AssertionError(f"the native program {path!r} is missing (set PISTFIT_NATIVE)")
-    return path
 
 
 class Native:

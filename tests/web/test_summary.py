@@ -23,6 +23,8 @@ import subprocess
 import unittest
 from decimal import Decimal
 
+from native_program import REPORT, native_program
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 SUMMARIZE = os.path.join(HERE, "summarize.js")
 SEED = int(os.environ.get("PISTFIT_SEED", "26"))
@@ -32,25 +34,17 @@ RANDOM_ENGINES = 300
 # program is given millimetres.
 SYSTEM_OF_UNIT = {"in": 0, "thou": 0, "mm": 1, "um": 1}
 PRINTED_DIGITS = re.compile(r"^-?\d+\.\d+$")
-REPORT = re.compile(r"^Piston: (\S+) in\., Bore: (\S+) in\., Clearance: (\S+) in\.\n"
-                    r" +\((\S+) mm\) +\((\S+) mm\)\t +\((\S+) mm\)\n$")
 DIMENSION_AT = {"piston": 0, "bore": 1, "clearance": 2}
 VERDICTS = ["within", "tight", "loose", "wont-fit"]
 FOUR_PLACES = Decimal("0.0001")
 
-
-def native_program():
-    path = os.environ.get("PISTFIT_NATIVE")
-    if not path or not os.access(path, os.X_OK):
-        raise AssertionError(f"the native program {path!r} is needed (set PISTFIT_NATIVE)")
-    return path
 
 
 def native_printed(args, dimension):
     """[inches, mm] of DIMENSION as the native program prints it for ARGS,
     or None when it prints no report."""
     done = subprocess.run(["pistfit", *args], executable=native_program(), capture_output=True)
-    report = REPORT.match(done.stdout.decode("utf-8"))
+    report = REPORT.fullmatch(done.stdout.decode("utf-8"))
     if done.returncode != 0 or report is None:
         return None
     at = DIMENSION_AT[dimension]
