@@ -1,2 +1,24 @@
 // The page's elements by id.
 export const $ = (id) => document.getElementById(id);
+
+// A button that writes a fixed text in place of one the program reads
+// only in part ("Use 101.62"); WHAT names the value for a screen reader.
+export function fixButton(fix, what, action) {
+  const button = Object.assign(document.createElement("button"), {
+    type: "button", className: "fix secondary", textContent: "Use " + fix,
+  });
+  button.setAttribute("aria-label", "Use " + fix + " for " + what);
+  button.addEventListener("click", action);
+  return button;
+}
+
+// The lines of a list that were refused, {line, words, fix} each, as the
+// items of ELEMENT, each with its fix's button where it has one.
+export function showRefusedLines(element, refused, lineWords, useFix) {
+  element.replaceChildren(...refused.map((refusal) => {
+    const item = Object.assign(document.createElement("li"), { textContent: refusal.words });
+    if (refusal.fix !== null)
+      item.append(" ", fixButton(refusal.fix, lineWords(refusal), () => useFix(refusal)));
+    return item;
+  }));
+}

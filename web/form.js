@@ -2,7 +2,7 @@
 // words, the verdict and what would fit, the drawing, and the program's
 // own output in the details.
 import { DIMENSIONS } from "./facts.js";
-import { $ } from "./dom.js";
+import { $, fixButton } from "./dom.js";
 import { state, checkedUnit, rememberUnits, changed } from "./state.js";
 import { readInputs, argumentsFor, commandLine } from "./args.js";
 import { run, notRun } from "./program.js";
@@ -93,19 +93,13 @@ function showFixes(inputs) {
     const reading = partialReading(input);
     if (reading === null || reading.fix === null)
       continue;
-    const button = document.createElement("button");
-    button.type = "button";
-    button.className = "fix secondary";
-    button.textContent = "Use " + reading.fix;
-    button.setAttribute("aria-label", "Use " + reading.fix + " for the " + input.name);
-    button.addEventListener("click", () => {
+    $("fixes").append(fixButton(reading.fix, "the " + input.name, () => {
       state.form.fields[input.name].text = reading.fix;
       $(input.name).value = reading.fix;
       refreshPrintCopy($(input.name));
       changed();
       computeForm({ intoView: true });
-    });
-    $("fixes").append(button);
+    }));
   }
 }
 

@@ -2,7 +2,7 @@
 // program's reader, paired by pairBySize, put into the sheet (the undo
 // keeps the sheet it replaced) and computed.
 import { UNITS, SHEET_ROWS_MAX } from "./facts.js";
-import { $ } from "./dom.js";
+import { $, showRefusedLines } from "./dom.js";
 import { state, emptyRow, checkedUnit, nextCylinderLabel, rememberUnits, changed } from "./state.js";
 import { host } from "./program.js";
 import { quoted, fieldNote, partialReading, endSentence } from "./words.js";
@@ -74,18 +74,8 @@ function showMatchNote(words, done = false) {
 
 // Each refused line in a list of its own, with its fix.
 function showRefused(refused) {
-  $("match-problems").replaceChildren(...refused.map(({ list, line, words, fix }) => {
-    const item = Object.assign(document.createElement("li"), { textContent: words });
-    if (fix !== null) {
-      const button = Object.assign(document.createElement("button"), {
-        type: "button", className: "fix secondary", textContent: "Use " + fix,
-      });
-      button.setAttribute("aria-label", "Use " + fix + " for line " + line + " of the " + list);
-      button.addEventListener("click", () => useLineFix(list, line, fix));
-      item.append(" ", button);
-    }
-    return item;
-  }));
+  showRefusedLines($("match-problems"), refused, ({ list, line }) => "line " + line + " of the " + list,
+    ({ list, line, fix }) => useLineFix(list, line, fix));
 }
 
 function useLineFix(list, line, fix) {

@@ -3,7 +3,7 @@
 // and the CSV. A row shows, prints and exports only the outcome of the
 // values, units and band it holds now.
 import { DIMENSIONS, UNITS, VERDICTS, HEADER_FIELDS, SHEET_ROWS_MAX, READING_HEIGHTS, READING_DIRECTIONS, FIT_RULES, readingKey } from "./facts.js";
-import { $ } from "./dom.js";
+import { $, fixButton, showRefusedLines } from "./dom.js";
 import { state, emptyRow, rowIsEmpty, readingsGiven, bandOrNull, checkedUnit, nextCylinderLabel, rememberUnits, changed } from "./state.js";
 import { commandLine } from "./args.js";
 import { valueAlone, valueInUnit, partialReading, statusMeaning, quoted, endSentence } from "./words.js";
@@ -345,13 +345,9 @@ function showReadings(element, row, outcome) {
     note.textContent = reading.taken === null ? "no number" : "read as " + reading.taken;
     if (reading.fix === null)
       continue;
-    const button = Object.assign(document.createElement("button"), {
-      type: "button", className: "fix secondary", textContent: "Use " + reading.fix,
-    });
-    button.setAttribute("aria-label", "Use " + reading.fix + " for the " + input.name + " of cylinder " + row.cylinder);
-    button.addEventListener("click", () => useFixes("Undo the fix of cylinder " + row.cylinder + "'s " +
-      input.name + " (back to " + quoted(input.text) + ")", [{ row, name: input.name, fix: reading.fix }]));
-    note.append(" ", button);
+    note.append(" ", fixButton(reading.fix, "the " + input.name + " of cylinder " + row.cylinder, () =>
+      useFixes("Undo the fix of cylinder " + row.cylinder + "'s " + input.name + " (back to " + quoted(input.text) + ")",
+        [{ row, name: input.name, fix: reading.fix }])));
   }
 }
 
@@ -468,24 +464,13 @@ async function rowBoreTo(row, unit) {
 async function showGradeProblems() {
   const read = await orNothing(sheetGrades());
   const refused = read === null ? [] : read.refused;
-  $("grades-problems").replaceChildren(...refused.map(({ line, words, fix }) => {
-    const item = Object.assign(document.createElement("li"), { textContent: words });
-    if (fix !== null) {
-      const button = Object.assign(document.createElement("button"), {
-        type: "button", className: "fix secondary", textContent: "Use " + fix,
-      });
-      button.setAttribute("aria-label", "Use " + fix + " for line " + line + " of the grades");
-      button.addEventListener("click", () => {
-        const lines = state.sheet.grades.text.split(/\r?\n/);
-        lines[line - 1] = fix;
-        replaceTyped("Undo the fix of line " + line + " of the grades", () => {
-          state.sheet.grades.text = lines.join("\n");
-        });
-      });
-      item.append(" ", button);
-    }
-    return item;
-  }));
+  showRefusedLines($("grades-problems"), refused, ({ line }) => "line " + line + " of the grades", ({ line, fix }) => {
+    const lines = state.sheet.grades.text.split(/\r?\n/);
+    lines[line - 1] = fix;
+    replaceTyped("Undo the fix of line " + line + " of the grades", () => {
+      state.sheet.grades.text = lines.join("\n");
+    });
+  });
 }
 
 function showBoreToSizes(element, outcome) {

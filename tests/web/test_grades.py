@@ -17,7 +17,6 @@ program); ctest sets both.
 import json
 import os
 import random
-import re
 import shutil
 import subprocess
 import unittest
