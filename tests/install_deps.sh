@@ -61,11 +61,22 @@ need test command hardening-check devscripts
 need test command faketime faketime
 need test command diffoscope diffoscope
 # The cross builds, from cmake/architectures.txt, and GoogleTest's sources
-# to build for them.
-while read -r arch triple qemu _; do
+# to build for them. A Debian package cross-built for a release
+# architecture takes its dependencies from that architecture's own C
+# library, installed beside this machine's (multiarch); qemu-x86_64 runs
+# this machine's static program as qemu-user runs the others. Multiarch
+# needs every architecture's C library at one version: this machine's.
+foreign_architectures=()
+libc_version=$(dpkg-query -W -f='${Version}' libc6)
+while read -r arch triple qemu _ _ archive; do
 	need test command "$triple-g++" "g++-$triple"
 	need test command "$qemu" qemu-user
+	if [ "$archive" = release ]; then
+		need test file "/var/lib/dpkg/info/libc6:$arch.list" "libc6:$arch=$libc_version"
+		foreign_architectures+=("$arch")
+	fi
 done < <(grep -v '^#' cmake/architectures.txt)
+need test command qemu-x86_64 qemu-user
 need test file /usr/src/googletest/CMakeLists.txt googletest
 # WebAssembly, and the browser and node that run the page's tests.
 need test command "clang++-$llvm" "clang-$llvm"
@@ -98,6 +109,13 @@ if [ ${#missing[@]} -gt 0 ]; then
 	# Only root may install; anyone else does it through sudo.
 	as_root=()
 	[ "$(id -u)" = 0 ] || as_root=(sudo)
+	# The packages of another architecture come once dpkg knows it.
+	for arch in "${foreign_architectures[@]}"; do
+		if [[ " ${missing[*]} " == *" libc6:$arch="* ]] &&
+			! dpkg --print-foreign-architectures | grep -qx "$arch"; then
+			"${as_root[@]}" dpkg --add-architecture "$arch"
+		fi
+	done
 	"${as_root[@]}" apt-get update
 	"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
 fi
