@@ -39,7 +39,7 @@ execute_process(
   COMMAND ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR} archive --format=tar
     --prefix=pistfit-${version}/ ${commit}
   COMMAND tar -xf - -C ${release_dir}/source
-  RESULT_VARIABLES failed)
+  RESULTS_VARIABLE failed)
 if(NOT failed STREQUAL "0;0")
   message(FATAL_ERROR "The commit ${commit} could not be exported (git archive | tar: ${failed})")
 endif()
