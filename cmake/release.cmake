@@ -121,11 +121,11 @@ foreach(arch ${deb_architectures})
     FIXTURES_SETUP deb-${arch})
   if(arch STREQUAL "${native_arch}")
     pistfit_e2e_target(release/deb-${arch} native ${unpacked}/usr/bin/pistfit FIXTURE deb-${arch}
-      LABELS release ${arch})
+      LABELS release)
   else()
     find_program(PISTFIT_QEMU_${arch} ${pistfit_${arch}_qemu} REQUIRED)
     pistfit_e2e_target(release/deb-${arch} qemu ${unpacked}/usr/bin/pistfit
-      EMULATOR ${PISTFIT_QEMU_${arch}} FIXTURE deb-${arch} LABELS release ${arch}
+      EMULATOR ${PISTFIT_QEMU_${arch}} FIXTURE deb-${arch} LABELS release
       ENVIRONMENT QEMU_LD_PREFIX=/usr/${pistfit_${arch}_triple})
   endif()
 endforeach()

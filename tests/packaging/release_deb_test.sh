@@ -41,6 +41,7 @@ drwxr-xr-x root/root ./usr/share/man/man1/
 [ "$files" = "$expected" ] || fail "its files differ from the expected:"$'\n'"$(diff <(echo "$expected") <(echo "$files"))"
 
 rm -rf "$unpacked"
+mkdir -p "$(dirname "$unpacked")"
 dpkg-deb -x "$deb" "$unpacked"
 zcat "$unpacked/usr/share/man/man1/pistfit.1.gz" | cmp -s - "$sources/man/pistfit.1" ||
 	fail "its manual page is not the sources' man/pistfit.1"

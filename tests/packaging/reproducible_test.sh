@@ -1,10 +1,9 @@
 #!/usr/bin/env bash
-# What ships comes out the same bytes from any clean clone: the statically
-# linked program, the Windows program and its ZIP, the web site and the
-# Debian package are built twice from clean clones of HEAD, the second in
-# another folder, time zone, locale and umask and three days later, and
-# compared byte for byte; diffoscope shows any difference. The cross builds
-# take the native build's flags and are not built again here.
+# The release comes out the same bytes from any clean clone: dist/ is built
+# twice from clean clones of HEAD (cmake --preset release), the second in
+# another folder, time zone, locale and umask and three days later, and the
+# two compared file by file, SHA256SUMS included; diffoscope shows any
+# difference.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 top=$PWD
@@ -18,13 +17,6 @@ fail() {
 	exit 1
 }
 
-# The artifacts, as paths inside a clone.
-artifacts() {
-	echo build/native/pistfit build/windows/pistfit.exe build/windows/pistfit-*-windows-x86_64.zip
-	(cd build/wasm/site && ls | sed 's|^|build/wasm/site/|')
-	ls ../pistfit_*.deb | sed 's|^\.\./|../|'
-}
-
 # One build from a clean clone, into the folder given, with its list of
 # artifacts beside it; run as a process of its own, so that the second can
 # run three days later under faketime.
@@ -33,15 +25,10 @@ if [ "${1:-}" = --build ]; then
 	git clone -q "$top" "$folder/pistfit"
 	cd "$folder/pistfit"
 	{
-		cmake -S . -B build/native -DPISTFIT_TESTS=OFF
-		cmake --build build/native
-		cmake --preset windows
-		cmake --build --preset windows
-		cmake --preset wasm
-		cmake --build --preset wasm
-		DEB_BUILD_OPTIONS=nocheck dpkg-buildpackage -us -uc -b
+		cmake --preset release
+		cmake --build --preset release
 	} >"$folder/build.log" 2>&1 || { tail -n 40 "$folder/build.log"; fail "the build in $folder failed"; }
-	artifacts >"$folder/artifacts"
+	(cd dist && LC_ALL=C ls) >"$folder/artifacts"
 	exit 0
 fi
 
@@ -58,8 +45,8 @@ cmp -s "$scratch/a/artifacts" "$scratch/b/deeper/folder/artifacts" ||
 	fail "the builds made different files: $(diff "$scratch/a/artifacts" "$scratch/b/deeper/folder/artifacts" | tr '\n' ' ')"
 differ=0
 while read -r artifact; do
-	first=$scratch/a/pistfit/$artifact
-	second=$scratch/b/deeper/folder/pistfit/$artifact
+	first=$scratch/a/pistfit/dist/$artifact
+	second=$scratch/b/deeper/folder/pistfit/dist/$artifact
 	if cmp -s "$first" "$second"; then
 		printf '%s  %s\n' "$(sha256sum <"$first" | cut -d' ' -f1)" "$(basename "$artifact")"
 	else
@@ -67,6 +54,6 @@ while read -r artifact; do
 		diffoscope --text - "$first" "$second" | head -n 80 || true
 		differ=1
 	fi
-done < <(tr ' ' '\n' <"$scratch/a/artifacts" | grep .)
+done <"$scratch/a/artifacts"
 [ "$differ" = 0 ] || fail "artifacts differ between the two builds"
 echo "reproducible_test: ok"
