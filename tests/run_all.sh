@@ -9,8 +9,9 @@
 # run under qemu-user, with the end-to-end runs on it; the WebAssembly
 # module's digits under node and the page's tests in headless Chromium and
 # node; the installed tree and the manual page; the Debian package built,
-# linted, tested installed and removed; what ships built twice from clean
-# clones and compared byte for byte; the benchmarks briefly and the
+# linted, tested installed and removed; the release into dist/ and its
+# tests; the release built twice from clean clones and compared byte for
+# byte; the benchmarks briefly and the
 # instruction budget of a whole run; the tests again under AddressSanitizer
 # and UndefinedBehaviorSanitizer; then each fuzz target for a bounded number
 # of runs from its seeds. Warnings are errors throughout.

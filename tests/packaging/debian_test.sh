@@ -18,9 +18,8 @@ fail() {
 . tests/packaging/worked_example.sh
 . tests/packaging/copy_tree.sh
 
-version=$(sed -n 's/^project(pistfit VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-[ "$(dpkg-parsechangelog -S Version)" = "$version" ] ||
-	fail "debian/changelog is at $(dpkg-parsechangelog -S Version), CMakeLists.txt at $version"
+# The build fails unless debian/changelog is at project()'s version.
+version=$(dpkg-parsechangelog -S Version)
 arch=$(dpkg --print-architecture)
 
 # Lintian and autopkgtest warn that they run as root; that is the point here.
