@@ -100,18 +100,17 @@ pistfit_e2e_runner(pistfit_warnings)
 pistfit_e2e_cases_json(pistfit_warnings)
 set(tests ${PROJECT_SOURCE_DIR}/tests/packaging)
 
-set(names)
-foreach(artifact ${artifacts})
-  get_filename_component(name ${artifact} NAME)
-  list(APPEND names ${name})
-endforeach()
 add_test(NAME release/dist COMMAND bash ${tests}/dist_test.sh ${dist} ${version}
-  ${pistfit_source_date_epoch} ${exported} ${names} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+  ${pistfit_source_date_epoch} ${exported} ${export} ${release_dir}/builds/wasm/site
+  WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
 set_tests_properties(release/dist PROPERTIES LABELS release)
 
 # Each package unpacked and checked, then the end-to-end table run on its
-# program: under qemu-user, with the cross compiler's C library as the
-# program's root, for another architecture.
+# program: for another architecture under qemu-user, with the C library
+# the package depends on, that architecture's libc6 (which its build
+# installed beside this machine's), as on a Debian system of its own. The
+# cross compiler's older copy under /usr/<triple> is not used: its loader
+# would take the newer libc6's libc.so.6, and the two do not mix.
 foreach(arch ${deb_architectures})
   set(unpacked ${release_dir}/unpacked/${arch})
   add_test(NAME release/deb-${arch}/package
@@ -125,8 +124,7 @@ foreach(arch ${deb_architectures})
   else()
     find_program(PISTFIT_QEMU_${arch} ${pistfit_${arch}_qemu} REQUIRED)
     pistfit_e2e_target(release/deb-${arch} qemu ${unpacked}/usr/bin/pistfit
-      EMULATOR ${PISTFIT_QEMU_${arch}} FIXTURE deb-${arch} LABELS release
-      ENVIRONMENT QEMU_LD_PREFIX=/usr/${pistfit_${arch}_triple})
+      EMULATOR ${PISTFIT_QEMU_${arch}} FIXTURE deb-${arch} LABELS release)
   endif()
 endforeach()
 

@@ -27,19 +27,16 @@ endfunction()
 
 # The runner's tests against one build, named NAME/...: KIND is native,
 # qemu, wine or node (see e2e_test.cpp); OPTIONS are more of the
-# runner's arguments; FIXTURE is a CTest fixture they need; LABELS and
-# ENVIRONMENT, their labels and the environment of their runs.
+# runner's arguments; FIXTURE is a CTest fixture they need; LABELS, their
+# labels.
 function(pistfit_e2e_target name kind program)
-  cmake_parse_arguments(PARSE_ARGV 3 arg "" "EMULATOR;FIXTURE" "OPTIONS;LABELS;ENVIRONMENT")
+  cmake_parse_arguments(PARSE_ARGV 3 arg "" "EMULATOR;FIXTURE" "OPTIONS;LABELS")
   set(properties)
   if(arg_FIXTURE)
     list(APPEND properties FIXTURES_REQUIRED ${arg_FIXTURE})
   endif()
   if(arg_LABELS)
     list(APPEND properties LABELS "${arg_LABELS}")
-  endif()
-  if(arg_ENVIRONMENT)
-    list(APPEND properties ENVIRONMENT "${arg_ENVIRONMENT}")
   endif()
   if(properties)
     set(properties PROPERTIES ${properties})

@@ -1,13 +1,28 @@
 #!/usr/bin/env bash
-# dist/ as the release leaves it: the files named and SHA256SUMS, nothing
-# else; SHA256SUMS lists each of them once, in order, and every sum holds;
-# the npm package is at the version; the source tarball holds the commit's
-# files, each with the time of the sources, under pistfit-VERSION/.
-#   dist_test.sh DIST VERSION EPOCH COMMIT NAME...
+# dist/ as the release leaves it: exactly the files a release has, worked
+# out here from cmake/architectures.txt (a Debian package for this machine
+# and each release architecture, a static program for this machine and
+# every architecture, the Windows ZIP, the npm package, the site's ZIP and
+# the source tarball) and SHA256SUMS; SHA256SUMS lists each of them once,
+# in order, and every sum holds; the npm package is at the version; the
+# site's ZIP holds the site as built, .gz files and all, and its README;
+# the source tarball holds the commit's files, each with the time of the
+# sources, under pistfit-VERSION/. EXPORT is the commit's tree that the
+# release was built from; run from the source tree's clone.
+#   dist_test.sh DIST VERSION EPOCH COMMIT_FILE EXPORT SITE
 set -euo pipefail
-dist=$1 version=$2 epoch=$3 commit=$4
-shift 4
-names=$(printf '%s\n' "$@" | LC_ALL=C sort)
+dist=$1 version=$2 epoch=$3 commit=$4 export=$5 site=$6
+table=$(grep -v '^#' "$export/cmake/architectures.txt")
+names=$({
+	echo "pistfit_${version}_amd64.deb"
+	awk -v v="$version" '$6 == "release" { print "pistfit_" v "_" $1 ".deb" }' <<<"$table"
+	echo "pistfit-$version-linux-amd64.tar.gz"
+	awk -v v="$version" '{ print "pistfit-" v "-linux-" $1 ".tar.gz" }' <<<"$table"
+	echo "pistfit-$version-windows-x86_64.zip"
+	echo "pistfit-$version.tgz"
+	echo "pistfit-site-$version.zip"
+	echo "pistfit-$version.tar.gz"
+} | LC_ALL=C sort)
 
 fail() {
 	echo "dist_test: $*" >&2
@@ -24,6 +39,23 @@ listed=$(sed 's/^[0-9a-f]\{64\}  //' "$dist/SHA256SUMS")
 npm_version=$(tar -xzOf "$dist/pistfit-$version.tgz" package/package.json |
 	python3 -c 'import json, sys; print(json.load(sys.stdin)["version"])')
 [ "$npm_version" = "$version" ] || fail "the npm package is at $npm_version, not $version"
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+unzip -q "$dist/pistfit-site-$version.zip" -d "$scratch/site"
+site_files=$( (cd "$site" && LC_ALL=C ls; echo README.md) | LC_ALL=C sort)
+[ "$(cd "$scratch/site" && LC_ALL=C ls | LC_ALL=C sort)" = "$site_files" ] ||
+	fail "the site's ZIP holds $(cd "$scratch/site" && echo *), not the site as built and README.md"
+for file in $site_files; do
+	built=$site/$file
+	[ "$file" != README.md ] || built=$export/web/SERVING.md
+	cmp -s "$scratch/site/$file" "$built" || fail "the site's ZIP has another $file than $built"
+done
+for file in $site_files; do
+	case $file in *.gz) zcat "$scratch/site/$file" | cmp -s - "$scratch/site/${file%.gz}" ||
+		fail "the site's $file is not ${file%.gz} compressed" ;;
+	esac
+done
 
 members=$(tar -tzvf "$dist/pistfit-$version.tar.gz" --numeric-owner --full-time --utc)
 commit_files=$(git ls-tree -r --name-only "$(cat "$commit")" | sed "s|^|pistfit-$version/|" | LC_ALL=C sort)
