@@ -3,7 +3,10 @@
 # twice from clean clones of HEAD (cmake --preset release), the second in
 # another folder, time zone, locale and umask and three days later, and the
 # two compared file by file, SHA256SUMS included; diffoscope shows any
-# difference.
+# difference. The release workflow's own dist/, where it was made from HEAD
+# (as run_all.sh runs that workflow just before), is the first: the release
+# builds from the commit's exported files, never the working tree's, so
+# that it is one from a clean clone of this folder.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 top=$PWD
@@ -32,8 +35,18 @@ if [ "${1:-}" = --build ]; then
 	exit 0
 fi
 
-echo "--- first build"
-(umask 022 && TZ=UTC LC_ALL=C bash "$0" --build "$scratch/a")
+first_dist=$scratch/a/pistfit/dist
+if [ "$(cat build/release/commit 2>/dev/null)" = "$(git rev-parse HEAD)" ] &&
+	[ dist/SHA256SUMS -nt build/release/commit ] &&
+	(cd dist && sha256sum --check --strict --quiet SHA256SUMS 2>/dev/null); then
+	echo "--- first build: the release workflow's, of HEAD, in dist/"
+	first_dist=$top/dist
+	mkdir -p "$scratch/a"
+	(cd dist && LC_ALL=C ls) >"$scratch/a/artifacts"
+else
+	echo "--- first build"
+	(umask 022 && TZ=UTC LC_ALL=C bash "$0" --build "$scratch/a")
+fi
 echo "--- second build: another folder, time zone, locale and umask, three days later"
 mkdir -p "$scratch/b/deeper/folder"
 # faketime moves the clock; files keep the times they were given, as they
@@ -45,7 +58,7 @@ cmp -s "$scratch/a/artifacts" "$scratch/b/deeper/folder/artifacts" ||
 	fail "the builds made different files: $(diff "$scratch/a/artifacts" "$scratch/b/deeper/folder/artifacts" | tr '\n' ' ')"
 differ=0
 while read -r artifact; do
-	first=$scratch/a/pistfit/dist/$artifact
+	first=$first_dist/$artifact
 	second=$scratch/b/deeper/folder/pistfit/dist/$artifact
 	if cmp -s "$first" "$second"; then
 		printf '%s  %s\n' "$(sha256sum <"$first" | cut -d' ' -f1)" "$(basename "$artifact")"
