@@ -2,6 +2,7 @@
 
 #include "print_double.h"
 #include "reference.h"
+#include "reference_digests.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +10,12 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -27,6 +30,53 @@ std::string format(double v)
 	char text[pistfit::value_text_size];
 	return format_value(v, text);
 }
+
+#ifdef PISTFIT_REFERENCE_DIGESTS
+// The digests of the references, as the build machine wrote them; empty if
+// the file is missing or short, which fails every test that needs them.
+const std::vector<std::uint64_t> &reference_digests()
+{
+	static const std::vector<std::uint64_t> digests = [] {
+		std::vector<std::uint64_t> read;
+		std::FILE *file = std::fopen(PISTFIT_REFERENCE_DIGESTS, "rb");
+		if (file == nullptr)
+			return read;
+		unsigned char bytes[8];
+		while (std::fread(bytes, 1, sizeof bytes, file) == sizeof bytes) {
+			std::uint64_t digest = 0;
+			for (int b = 7; b >= 0; b--)
+				digest = digest << 8 | bytes[b];
+			read.push_back(digest);
+		}
+		std::fclose(file);
+		if (read.size() != reference::kDigestCount)
+			read.clear();
+		return read;
+	}();
+	return digests;
+}
+
+// The text expected of v, the value at that place of the digests: v's own
+// text where its digest is the reference's, else the reference itself,
+// worked out here (slowly) for the failure's message.
+std::string expected_text(double v, std::size_t index)
+{
+	if (reference_digests().empty()) {
+		ADD_FAILURE() << "the reference digests " << PISTFIT_REFERENCE_DIGESTS
+			      << " are missing or short: build again";
+		return "(no reference)";
+	}
+	std::string text = format(v);
+	if (reference::text_digest(text) == reference_digests()[index])
+		return text;
+	return reference::random_reference(v);
+}
+#else
+std::string expected_text(double v, std::size_t)
+{
+	return reference::random_reference(v);
+}
+#endif
 
 struct FormatCase {
 	double value;
@@ -129,10 +179,10 @@ TEST(FormatValue, AgreesWithTheExactExpansionOnEveryKindOfTie)
 
 TEST(FormatValue, AgreesWithTheExactExpansionOnEveryFiveDecimalValue)
 {
-	for (long k = 0; k <= 1000000; k++) {
-		double v = k / 100000.0;
-		ASSERT_EQ(format(v), reference_format(v)) << k;
-		ASSERT_EQ(format(-v), reference_format(-v)) << k;
+	for (long k = 0; k <= reference::kLastFiveDecimalStep; k++) {
+		double v = reference::five_decimal_value(k);
+		ASSERT_EQ(format(v), expected_text(v, reference::five_decimal_index(k, false))) << k;
+		ASSERT_EQ(format(-v), expected_text(-v, reference::five_decimal_index(k, true))) << k;
 	}
 }
 
@@ -163,17 +213,14 @@ class FormatRandom : public ::testing::TestWithParam<int> {};
 
 TEST_P(FormatRandom, AgreesWithTheExactExpansion)
 {
-	std::uint64_t state = 88172645463325252u + static_cast<std::uint64_t>(GetParam());
-	for (int i = 0; i < 131072; i++) {
-		std::uint64_t bits = reference::next_random(state);
-		double v;
-		std::memcpy(&v, &bits, sizeof v);
-		std::string want = std::isnan(v) ? (std::signbit(v) ? "-1.#INF" : "1.#INF") : reference_format(v);
-		ASSERT_EQ(format(v), want) << v;
+	std::uint64_t state = reference::random_shard_seed(GetParam());
+	for (int i = 0; i < reference::kRandomValuesPerShard; i++) {
+		double v = reference::bits_value(reference::next_random(state));
+		ASSERT_EQ(format(v), expected_text(v, reference::random_index(GetParam(), i))) << v;
 	}
 }
 
-INSTANTIATE_TEST_SUITE_P(Shards, FormatRandom, ::testing::Range(0, 8));
+INSTANTIATE_TEST_SUITE_P(Shards, FormatRandom, ::testing::Range(0, reference::kRandomShards));
 
 TEST(FormatValue, WritesTheLargestValuesWhole)
 {
