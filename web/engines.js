@@ -151,9 +151,17 @@ export function lastEngineId() {
   }
 }
 
+// The tab keeps its engine's id with the addresses it wrote for it: a
+// reload may come back to one a moment old, since the browser can take
+// the reload before the latest address reaches it.
+const TAB_QUERIES_KEPT = 20;
+
 export function rememberTab(id, query) {
+  const tab = tabEngine();
+  const queries = tab !== null && tab.id === id ? tab.queries.filter((q) => q !== query) : [];
+  queries.push(query);
   try {
-    window.sessionStorage.setItem(TAB_KEY, JSON.stringify({ id, query }));
+    window.sessionStorage.setItem(TAB_KEY, JSON.stringify({ id, queries: queries.slice(-TAB_QUERIES_KEPT) }));
   } catch (e) {
     // A reload then opens the link as an engine of its own.
   }
@@ -162,7 +170,9 @@ export function rememberTab(id, query) {
 export function tabEngine() {
   try {
     const tab = JSON.parse(window.sessionStorage.getItem(TAB_KEY));
-    return isObject(tab) && typeof tab.id === "string" && typeof tab.query === "string" ? tab : null;
+    const valid = isObject(tab) && typeof tab.id === "string" && Array.isArray(tab.queries) &&
+      tab.queries.every((q) => typeof q === "string");
+    return valid ? tab : null;
   } catch (e) {
     return null;
   }

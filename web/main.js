@@ -56,11 +56,11 @@ async function formFromArguments(args, typedUnits) {
 
 const sameRecord = (a, b) => JSON.stringify(a) === JSON.stringify(b);
 
-// A link opens as an engine of its own, unless it is this tab's own
-// address (a reload) or a saved engine's record exactly.
+// A link opens as an engine of its own, unless it is one of this tab's
+// own addresses (a reload) or a saved engine's record exactly.
 async function openLink(search) {
   const tab = tabEngine();
-  const own = tab !== null && tab.query === search.slice(1) ? savedEngine(tab.id) : null;
+  const own = tab !== null && tab.queries.includes(search.slice(1)) ? savedEngine(tab.id) : null;
   if (own !== null)
     return openSaved(own);
   const link = recordOfAddress(search);

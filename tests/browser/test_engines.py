@@ -53,6 +53,22 @@ class KeptAtOnce(support.PageTest):
                          "rings gapped, 0.35 mm", "the note typed just before the reload")
         self.assertEqual(len(engine_items(self.driver)), 1, "one engine, not another made from the address")
 
+    def test_a_reload_that_comes_back_to_an_older_address_opens_the_tabs_engine(self):
+        # The browser may take a reload before the page's latest address
+        # reaches it, and so load the one before.
+        self.open()
+        support.fill_sheet(self.driver, [ROW])
+        older = self.driver.current_url
+        note = self.driver.find_element(By.ID, "engine-note")
+        note.send_keys("rings gapped")
+        note.send_keys("\t")
+        self.assertNotEqual(self.driver.current_url, older, "the note is in the address once the field is left")
+        self.driver.get(older)
+        support.wait_ready(self.driver)
+        self.assertEqual(self.driver.find_element(By.ID, "engine-note").get_property("value"), "rings gapped",
+                         "the tab's engine, not the older address's")
+        self.assertEqual(len(engine_items(self.driver)), 1, "one engine, not another made from the address")
+
 
 class EnginesList(support.PageTest):
     def open_engine(self, name):
