@@ -36,7 +36,7 @@ configure_after() { # file, sed script, message, preset options...
 
 configure_after "" "" ""
 configure_after debian/changelog '1s/(\([^)]*\))/(9.9.9)/' "debian/changelog is at 9.9.9"
-configure_after NEWS.md '0,/^## pistfit [^ ]*/s//## pistfit 9.9.9/' "NEWS.md's latest release is 9.9.9"
+configure_after NEWS.md '0,/^## pistfit [^ ]*/s//## pistfit 9.9.9/' "NEWS.md is at 9.9.9"
 configure_after npm/package.json.in 's/"@PROJECT_VERSION@"/"9.9.9"/' \
 	"npm/package.json.in gives the package version 9.9.9" \
 	--toolchain "$PWD/cmake/wasm32-wasi.cmake"
