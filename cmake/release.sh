@@ -8,7 +8,8 @@
 #   release.sh wasm LOG EXPORT BUILD NPM_TARBALL SITE_ZIP EPOCH
 #   release.sh dist LOG DIST FILE...
 # EXPORT is the tree of the commit (pistfit-VERSION), BUILD a build tree of
-# the step's own, EPOCH the time of the sources in seconds since 1970.
+# the step's own, made afresh so that no setting of an earlier build stays
+# in its cache, EPOCH the time of the sources in seconds since 1970.
 set -euo pipefail
 
 step=$1
@@ -34,6 +35,7 @@ static_step() { # export, build, arch, stage, tarball, epoch
 	local export=$1 build=$2 arch=$3 stage=$4 out=$5 epoch=$6
 	local folder
 	folder=$(basename "$out" .tar.gz)
+	rm -rf "$build"
 	if [ "$arch" = amd64 ]; then
 		# This machine's compiler named, so that another c++ on PATH
 		# changes nothing.
@@ -68,6 +70,7 @@ deb_step() { # export, work, arch, deb
 }
 
 windows_step() { # export, build, zip
+	rm -rf "$2"
 	cmake -S "$1" --preset windows -B "$2"
 	cmake --build "$2"
 	cp "$2/$(basename "$3")" "$3"
@@ -77,6 +80,7 @@ windows_step() { # export, build, zip
 # its README on how to serve it.
 wasm_step() { # export, build, npm tarball, site zip, epoch
 	local export=$1 build=$2 npm_out=$3 site_out=$4 epoch=$5
+	rm -rf "$build"
 	cmake -S "$export" --preset wasm -B "$build"
 	cmake --build "$build"
 	cp "$build/$(basename "$npm_out")" "$npm_out"
