@@ -33,7 +33,7 @@ inline double bits_value(std::uint64_t bits)
 }
 
 // The text a value is written as, a NaN as the infinity of its sign.
-inline std::string random_reference(double v)
+inline std::string reference_text(double v)
 {
 	if (std::isnan(v))
 		return std::signbit(v) ? "-1.#INF" : "1.#INF";

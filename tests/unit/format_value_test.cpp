@@ -56,25 +56,25 @@ const std::vector<std::uint64_t> &reference_digests()
 	return digests;
 }
 
-// The text expected of v, the value at that place of the digests: v's own
-// text where its digest is the reference's, else the reference itself,
-// worked out here (slowly) for the failure's message.
-std::string expected_text(double v, std::size_t index)
+// The text expected of v, the value at that place of the digests, given
+// the text the writer gave it: that text where its digest is the
+// reference's, else the reference itself, worked out here (slowly) for
+// the failure's message.
+std::string expected_text(double v, const std::string &written, std::size_t index)
 {
 	if (reference_digests().empty()) {
 		ADD_FAILURE() << "the reference digests " << PISTFIT_REFERENCE_DIGESTS
 			      << " are missing or short: build again";
 		return "(no reference)";
 	}
-	std::string text = format(v);
-	if (reference::text_digest(text) == reference_digests()[index])
-		return text;
-	return reference::random_reference(v);
+	if (reference::text_digest(written) == reference_digests()[index])
+		return written;
+	return reference::reference_text(v);
 }
 #else
-std::string expected_text(double v, std::size_t)
+std::string expected_text(double v, const std::string &, std::size_t)
 {
-	return reference::random_reference(v);
+	return reference::reference_text(v);
 }
 #endif
 
@@ -181,8 +181,10 @@ TEST(FormatValue, AgreesWithTheExactExpansionOnEveryFiveDecimalValue)
 {
 	for (long k = 0; k <= reference::kLastFiveDecimalStep; k++) {
 		double v = reference::five_decimal_value(k);
-		ASSERT_EQ(format(v), expected_text(v, reference::five_decimal_index(k, false))) << k;
-		ASSERT_EQ(format(-v), expected_text(-v, reference::five_decimal_index(k, true))) << k;
+		std::string text = format(v);
+		ASSERT_EQ(text, expected_text(v, text, reference::five_decimal_index(k, false))) << k;
+		text = format(-v);
+		ASSERT_EQ(text, expected_text(-v, text, reference::five_decimal_index(k, true))) << k;
 	}
 }
 
@@ -216,7 +218,8 @@ TEST_P(FormatRandom, AgreesWithTheExactExpansion)
 	std::uint64_t state = reference::random_shard_seed(GetParam());
 	for (int i = 0; i < reference::kRandomValuesPerShard; i++) {
 		double v = reference::bits_value(reference::next_random(state));
-		ASSERT_EQ(format(v), expected_text(v, reference::random_index(GetParam(), i))) << v;
+		std::string text = format(v);
+		ASSERT_EQ(text, expected_text(v, text, reference::random_index(GetParam(), i))) << v;
 	}
 }
 

@@ -37,12 +37,12 @@ int main(int argc, char **argv)
 		std::uint64_t state = reference::random_shard_seed(shard);
 		for (int i = 0; i < reference::kRandomValuesPerShard; i++)
 			written &= write_digest(file,
-				reference::random_reference(reference::bits_value(reference::next_random(state))));
+				reference::reference_text(reference::bits_value(reference::next_random(state))));
 	}
 	for (long k = 0; k <= reference::kLastFiveDecimalStep; k++) {
 		double v = reference::five_decimal_value(k);
-		written &= write_digest(file, reference::reference_format(v));
-		written &= write_digest(file, reference::reference_format(-v));
+		written &= write_digest(file, reference::reference_text(v));
+		written &= write_digest(file, reference::reference_text(-v));
 	}
 	if (std::fclose(file) != 0 || !written) {
 		std::fprintf(stderr, "reference_digests: %s could not be written\n", argv[1]);
