@@ -47,42 +47,42 @@ file(WRITE ${release_dir}/commit "${commit}\n")
 set(exported ${release_dir}/commit)
 
 set(artifacts)
-# add_release_step(OUTPUT STEP ARG...): OUTPUT made by release.sh STEP.
-function(add_release_step output step_name)
-  get_filename_component(log_name ${output} NAME)
-  add_custom_command(OUTPUT ${output}
-    COMMAND ${step} ${step_name} ${release_dir}/logs/${log_name}.log ${ARGN}
+# add_release_step(STEP LOG OUTPUT... ARGS ARG...): the OUTPUTs made by
+# release.sh STEP, its work kept in logs/LOG.log.
+function(add_release_step step_name log_name)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "ARGS")
+  add_custom_command(OUTPUT ${arg_UNPARSED_ARGUMENTS}
+    COMMAND ${step} ${step_name} ${release_dir}/logs/${log_name}.log ${arg_ARGS}
     DEPENDS ${exported} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/release.sh
     COMMENT "release: ${log_name}" VERBATIM)
-  set(artifacts ${artifacts} ${output} PARENT_SCOPE)
+  set(artifacts ${artifacts} ${arg_UNPARSED_ARGUMENTS} PARENT_SCOPE)
 endfunction()
 
 set(source_tarball ${out}/pistfit-${version}.tar.gz)
-add_release_step(${source_tarball} source ${export} ${source_tarball} ${pistfit_source_date_epoch})
+add_release_step(source pistfit-${version}.tar.gz ${source_tarball}
+  ARGS ${export} ${source_tarball} ${pistfit_source_date_epoch})
 
 foreach(arch ${native_arch} ${pistfit_architectures})
   set(static_${arch} ${out}/pistfit-${version}-linux-${arch}.tar.gz)
-  add_release_step(${static_${arch}} static ${export} ${release_dir}/builds/linux-${arch}
-    ${arch} ${release_dir}/stage/${arch} ${static_${arch}} ${pistfit_source_date_epoch})
+  add_release_step(static linux-${arch} ${static_${arch}}
+    ARGS ${export} ${release_dir}/builds/linux-${arch} ${arch} ${release_dir}/stage/${arch}
+      ${static_${arch}} ${pistfit_source_date_epoch})
 endforeach()
 
 set(deb_architectures ${native_arch} ${pistfit_release_architectures})
 foreach(arch ${deb_architectures})
   set(deb_${arch} ${out}/pistfit_${version}_${arch}.deb)
-  add_release_step(${deb_${arch}} deb ${export} ${release_dir}/deb/${arch} ${arch} ${deb_${arch}})
+  add_release_step(deb deb-${arch} ${deb_${arch}}
+    ARGS ${export} ${release_dir}/deb/${arch} ${arch} ${deb_${arch}})
 endforeach()
 
 set(windows_zip ${out}/pistfit-${version}-windows-x86_64.zip)
-add_release_step(${windows_zip} windows ${export} ${release_dir}/builds/windows ${windows_zip})
+add_release_step(windows windows ${windows_zip} ARGS ${export} ${release_dir}/builds/windows ${windows_zip})
 
 set(npm_tarball ${out}/pistfit-${version}.tgz)
 set(site_zip ${out}/pistfit-site-${version}.zip)
-add_custom_command(OUTPUT ${npm_tarball} ${site_zip}
-  COMMAND ${step} wasm ${release_dir}/logs/wasm.log ${export} ${release_dir}/builds/wasm
-    ${npm_tarball} ${site_zip} ${pistfit_source_date_epoch}
-  DEPENDS ${exported} ${CMAKE_CURRENT_LIST_DIR}/release.sh
-  COMMENT "release: the npm package and the site" VERBATIM)
-list(APPEND artifacts ${npm_tarball} ${site_zip})
+add_release_step(wasm wasm ${npm_tarball} ${site_zip}
+  ARGS ${export} ${release_dir}/builds/wasm ${npm_tarball} ${site_zip} ${pistfit_source_date_epoch})
 
 add_custom_command(OUTPUT ${dist}/SHA256SUMS
   COMMAND ${step} dist ${release_dir}/logs/dist.log ${dist} ${artifacts}
