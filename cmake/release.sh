@@ -86,7 +86,7 @@ wasm_step() { # export, build, npm tarball, site zip, epoch
 	cp "$build/$(basename "$npm_out")" "$npm_out"
 	local readme=$build/site-readme/README.md
 	mkdir -p "$(dirname "$readme")"
-	cp "$export/web/SERVING.md" "$readme"
+	cp "$export/web/site/SERVING.md" "$readme"
 	local files
 	mapfile -t files < <(LC_ALL=C ls "$build/site" | sed "s|^|$build/site/|")
 	python3 "$export/cmake/make_zip.py" "$site_out" "$epoch" "$readme" "${files[@]}"

@@ -2,7 +2,7 @@
 // program on the process's own standard output and error. esbuild makes
 // the package's command.js of it, apart from the library, which writes to
 // no descriptor.
-import { descriptorStreams } from "../web/node_host.js";
+import { descriptorStreams } from "../web/host/node_host.js";
 import { host } from "./package_host.js";
 
 // Resolves to the program's exit status.

@@ -1,22 +1,90 @@
-// The page's start, and its one entry: the engine opened (this tab's own,
-// a link's as a new engine, or the last one kept), the fields filled from
-// it, the events wired, and its runs started.
-import "./update.js";
-import { DIMENSIONS, UNITS } from "./facts.js";
-import { $ } from "./dom.js";
-import { state, loadRecord, typedRecord, checkedUnit, restoreUnits, changed } from "./state.js";
-import { addressHolds, recordOfAddress } from "./address.js";
-import { savedEngines, savedEngine, lastEngineId, tabEngine, newEngineId } from "./engines.js";
-import { readInputs, argumentsFor, entriesOfArguments, typedText } from "./args.js";
-import { host } from "./program.js";
-import { showNotes, showRun, bindForm, formEdited } from "./form.js";
-import { bindBands } from "./band.js";
-import { bindSheet, computeSheet } from "./sheet.js";
-import { bindMatch } from "./matchui.js";
-import { showWhole, computeWhole, bindUndo } from "./whole.js";
-import { bindEngines, takeEngine, saveOpenEngine, showEngines } from "./enginesui.js";
-import { showPrinted, bindPrintCopies } from "./printcopy.js";
+// The page's start, and its one entry: the panels side by side, the one
+// listener of every edit, and the engine opened (this tab's own, a link's
+// as a new engine, or the last one kept) and run.
+import "./ui/update.js";
+import { DIMENSIONS, UNITS } from "./logic/facts.js";
+import { state, onEdit } from "./state.js";
+import { loadRecord, typedRecord, checkedUnit } from "./logic/record.js";
+import { addressHolds, recordOfAddress } from "./storage/address.js";
+import { savedEngines, savedEngine, lastEngineId, tabEngine, newEngineId } from "./storage/engines.js";
+import { rememberUnits, restoreUnits } from "./storage/units.js";
+import { readInputs, argumentsFor, entriesOfArguments, typedText } from "./logic/args.js";
+import { host } from "./host/program.js";
+import { showFormFields, showFormStart, showNotes, showRun, computeForm, rerunForm, bindForm } from "./ui/form.js";
+import { showBands, bindBands } from "./ui/band.js";
+import { showRows, computeRows, computeRow, bindRows } from "./ui/rows.js";
+import { showSettings, showSettingNotes, bindSettings } from "./ui/settings.js";
+import { showMatchFields, forgetMatchNotes, bindMatch } from "./ui/match.js";
+import { showUndo, bindUndo } from "./ui/undo.js";
+import { bindEngines, takeEngine, saveOpenEngine, keepAddress, showEngines } from "./ui/engines.js";
+import { bindExports } from "./ui/export.js";
+import { bindPrintCopies } from "./ui/print.js";
+import { showPrinted } from "./widgets/print.js";
+import { $ } from "./widgets/dom.js";
 import { pistfitTest } from "./testhook.js";
+
+// --- The whole engine. ---------------------------------------------------------
+
+function showWhole() {
+  showFormFields();
+  showBands();
+  showSettings();
+  showRows();
+  showMatchFields();
+  showUndo();
+}
+
+function computeSheet() {
+  showSettingNotes();
+  return computeRows();
+}
+
+// The form runs when anything is typed in it, the sheet always.
+function computeWhole() {
+  const form = Object.values(state.form.fields).some(({ text }) => text !== "") ? computeForm() : showFormStart();
+  return Promise.all([form, computeSheet()]);
+}
+
+// --- The one listener of every edit. -----------------------------------------
+
+// The engine kept in storage and in the address.
+function keep({ saves = true, typing = false } = {}) {
+  if (saves)
+    saveOpenEngine();
+  else
+    showEngines();
+  keepAddress(typing);
+}
+
+// What runs again, as the edit names it.
+function rerun(what, typing) {
+  if (what === "form")
+    return rerunForm({ typing });
+  if (what === "sheet")
+    return computeSheet();
+  if (what === "notes")
+    return showSettingNotes();
+  return computeRow(what);
+}
+
+function edited({ kind, reruns, typing, saves }) {
+  keep({ saves, typing });
+  if (kind === "typed" || kind === "replaced")
+    rememberUnits(state);
+  showUndo();
+  if (kind === "opened" || kind === "undone") {
+    forgetMatchNotes();
+    showWhole();
+    computeWhole();
+    return;
+  }
+  if (kind === "replaced")
+    showWhole();
+  for (const what of reruns)
+    rerun(what, typing);
+}
+
+// --- Opening an engine at start. ----------------------------------------------
 
 const sameVector = (a, b) => a.length === b.length && a.every((word, i) => word === b[i]);
 
@@ -65,11 +133,11 @@ async function openLink(search) {
     return openSaved(own);
   const link = recordOfAddress(search);
   $("link-note").textContent = link.problems.join(" ");
-  loadRecord(link.record);
+  loadRecord(state, link.record);
   let inputs = null;
   if (link.args !== null)
     inputs = await formFromArguments(link.args, link.typedUnits).catch(() => null);
-  const same = savedEngines().engines.find((entry) => sameRecord(entry.record, typedRecord()));
+  const same = savedEngines().engines.find((entry) => sameRecord(entry.record, typedRecord(state)));
   takeEngine(same ? same.id : newEngineId(), same !== undefined);
   if (!same)
     saveOpenEngine();
@@ -84,32 +152,32 @@ async function openLink(search) {
 
 function openSaved(entry) {
   takeEngine(entry.id, true);
-  loadRecord(entry.record);
+  loadRecord(state, entry.record);
   showWhole();
   return computeWhole();
 }
 
 function openFresh() {
   takeEngine(newEngineId(), false);
-  loadRecord({});
+  loadRecord(state, {});
   showWhole();
   return computeWhole();
 }
 
 function start() {
-  restoreUnits();
+  restoreUnits(state);
+  onEdit(edited);
   bindForm();
-  bindBands((how) => {
-    formEdited(how);
-    computeSheet();
-  });
-  bindSheet();
+  bindBands();
+  bindRows();
+  bindSettings();
   bindMatch();
   bindUndo();
   bindEngines();
+  bindExports();
   bindPrintCopies();
   // A field left, or a choice made: kept at once, the address included.
-  document.addEventListener("change", () => changed());
+  document.addEventListener("change", () => keep());
   // The module loads while the user types.
   host.loadModule().catch(() => {});
   const search = window.location.search;

@@ -22,9 +22,9 @@ import unittest
 
 import support
 
-WEB_DIR = os.path.join(support.ROOT, "web")
+WEB_DIR = os.path.join(support.ROOT, "web", "site")
 sys.path.insert(0, WEB_DIR)
-import seal_site  # noqa: E402 (found in web/)
+import seal_site  # noqa: E402 (found in web/site/)
 
 SEAL_SITE = seal_site.__file__
 WORKER = seal_site.WORKER_NAME

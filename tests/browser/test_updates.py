@@ -28,8 +28,8 @@ from selenium.webdriver.support.ui import WebDriverWait
 
 import support
 
-SEAL_SITE = os.path.join(support.ROOT, "web", "seal_site.py")
-WEB_DIR = os.path.join(support.ROOT, "web")
+SEAL_SITE = os.path.join(support.ROOT, "web", "site", "seal_site.py")
+WEB_DIR = os.path.join(support.ROOT, "web", "site")
 
 TYPES = {".html": "text/html; charset=utf-8", ".js": "text/javascript; charset=utf-8",
          ".css": "text/css; charset=utf-8", ".wasm": "application/wasm",

@@ -2,7 +2,7 @@
 // as a pipe or a disk may, and the texts it refuses as too long for the
 // module. Each difference is a line on standard error.
 //   node host_test.mjs HOST_DIR MODULE
-// (HOST_DIR: the folder of host.js and node_host.js, web/;
+// (HOST_DIR: the folder of host.js and node_host.js, web/host/;
 // MODULE: pistfit.wasm.)
 import path from "node:path";
 import { pathToFileURL } from "node:url";

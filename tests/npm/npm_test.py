@@ -7,7 +7,7 @@ the bytes written and the exit status exactly.
   npm_test.py node-version PREFIX        the command on Nodes older than it needs, and on
                                          the oldest it takes
   npm_test.py host HOST_DIR PREFIX       the host's writes on streams that take part or fail,
-                                         and its length limits (HOST_DIR: web/)
+                                         and its length limits (HOST_DIR: web/host/)
   npm_test.py library PREFIX CASES       the library from an ES module and from CommonJS
   npm_test.py types PREFIX               the declarations, as tsc checks consumers against them
   npm_test.py npx TARBALL                the command run by npx from the tarball

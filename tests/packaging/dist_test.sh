@@ -48,7 +48,7 @@ site_files=$( (cd "$site" && LC_ALL=C ls; echo README.md) | LC_ALL=C sort)
 	fail "the site's ZIP holds $(cd "$scratch/site" && echo *), not the site as built and README.md"
 for file in $site_files; do
 	built=$site/$file
-	[ "$file" != README.md ] || built=$export/web/SERVING.md
+	[ "$file" != README.md ] || built=$export/web/site/SERVING.md
 	cmp -s "$scratch/site/$file" "$built" || fail "the site's ZIP has another $file than $built"
 done
 for file in $site_files; do

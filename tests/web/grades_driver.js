@@ -2,7 +2,7 @@
 // writes what it resolves to, for the Python reference of test_grades.py:
 //   {"fits": [{bore, grades, unit, band}], "cards": [{piston, target, allowance}]}
 import "./page_module.js";
-import * as page from "../../web/grades.js";
+import * as page from "../../web/logic/grades.js";
 
 const chunks = [];
 for await (const chunk of process.stdin)

@@ -4,7 +4,7 @@
 // Each bore is {readings, unit, rule, limits}, the arguments of measureBore.
 import "./page_module.js";
 import fs from "node:fs";
-import { measureBore } from "../../web/readings.js";
+import { measureBore } from "../../web/logic/readings.js";
 
 const bores = JSON.parse(fs.readFileSync(0, "utf8"));
 const results = [];

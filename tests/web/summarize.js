@@ -4,7 +4,7 @@
 // engines.json: [{rows, unit}, ...]; the output: [summary, ...].
 import "./page_module.js";
 import fs from "node:fs";
-import { engineSummary } from "../../web/summary.js";
+import { engineSummary } from "../../web/logic/summary.js";
 
 const engines = JSON.parse(fs.readFileSync(0, "utf8"));
 const summaries = [];

@@ -5,7 +5,7 @@
 // csv module and a spreadsheet.
 import test from "node:test";
 import assert from "node:assert/strict";
-import { csvFileName, sheetCsv } from "../../web/csv.js";
+import { csvFileName, sheetCsv } from "../../web/logic/csv.js";
 
 const TITLES = "Cylinder,Piston as typed,Bore as typed,Clearance as typed,Computed,Piston (in),Bore (in),"
   + "Clearance (in),Piston (mm),Bore (mm),Clearance (mm),Verdict,Warning,Status,Message,"

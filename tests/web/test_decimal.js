@@ -2,7 +2,7 @@
 // against tables of awkward texts and a BigInt model (exact_decimal.js).
 import test from "node:test";
 import assert from "node:assert/strict";
-import { parseDecimal, compareDecimal, shiftPoint } from "../../web/decimal.js";
+import { parseDecimal, compareDecimal, shiftPoint } from "../../web/logic/decimal.js";
 import { exactValue, exactCompare, exactShift, randomPlainText, seededRandom } from "./exact_decimal.js";
 
 const NOT_PLAIN = ["1e3", "1E3", "1d3", "", "-", "+", ".", "-.", "+.", " 1", "1 ", "\t1", "1\n",

@@ -6,7 +6,7 @@
 import test from "node:test";
 import assert from "node:assert/strict";
 import "./page_module.js";
-import * as page from "../../web/grades.js";
+import * as page from "../../web/logic/grades.js";
 
 const { readGrades, gradeFits, gradesWords, boreToSizes } = page;
 

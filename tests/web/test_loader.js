@@ -2,7 +2,7 @@
 // decoder of its own where the runtime has none (as Node 20 has none).
 import test from "node:test";
 import assert from "node:assert/strict";
-import { decodedBase64 } from "../../web/loader.js";
+import { decodedBase64 } from "../../web/host/loader.js";
 
 test("base64 texts of every length and every byte", () => {
   const every = Uint8Array.from({ length: 256 }, (_, i) => i);

@@ -3,7 +3,7 @@
 // against a plain reading of the tie rule.
 import test from "node:test";
 import assert from "node:assert/strict";
-import { pairBySize } from "../../web/match.js";
+import { pairBySize } from "../../web/logic/pairing.js";
 import { exactValue, exactCompare, exactSubtract, seededRandom } from "./exact_decimal.js";
 
 // What the page hands over: the text and the number the program's reader

@@ -1,7 +1,8 @@
 """The page's modules as a graph of imports: every import names a file of
-web/, main.js reaches every module but Node's adapter, and no module reaches
-itself. Run as a script with --floors, it prints the graph floor by floor,
-each module above everything it imports.
+web/, main.js reaches every module but Node's adapter and the worker, no
+module reaches itself, no panel of web/ui/ imports another file of web/ui/,
+and the logic of web/logic/ touches no page. Run as a script with --floors,
+it prints the graph floor by floor, each module above everything it imports.
 
     python3 tests/web/test_modules.py [--floors]
 """
@@ -11,22 +12,45 @@ import re
 import sys
 import unittest
 
-WEB = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "web")
+WEB = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "web"))
 ENTRY = "main.js"
 # Modules the page does not load: Node's adapter to the host, which the npm
 # package bundles; and the service worker, a classic script of its own.
-NOT_THE_PAGES = {"node_host.js", "sw.js"}
-IMPORT = re.compile(r'^import\s+(?:[^"\']*?\sfrom\s+)?["\'](\./[^"\']+)["\']', re.M)
+NOT_THE_PAGES = {"host/node_host.js", "site/sw.js"}
+PANELS = "ui/"
+LOGIC = "logic/"
+IMPORT = re.compile(r'^(?:import|export)\s+(?:[^"\']*?\sfrom\s+)?["\'](\.\.?/[^"\']+)["\']', re.M)
+# What only a page has: a module that names one is not the DOM-free logic.
+PAGE_GLOBALS = re.compile(r"\b(?:document|window|localStorage|sessionStorage|history|navigator)\b")
+
+
+def source(name):
+    with open(os.path.join(WEB, name), encoding="utf-8") as f:
+        return f.read()
+
+
+def without_comments(text):
+    return re.sub(r"^\s*//.*$", "", text, flags=re.M)
 
 
 def imports_of(name):
-    with open(os.path.join(WEB, name), encoding="utf-8") as f:
-        return [target[2:] for target in IMPORT.findall(f.read())]
+    """The modules NAME imports, each as a path under web/."""
+    folder = os.path.dirname(name)
+    return [os.path.normpath(os.path.join(folder, target)).replace(os.sep, "/")
+            for target in IMPORT.findall(source(name))]
+
+
+def module_names():
+    names = []
+    for folder, _, files in os.walk(WEB):
+        for file in files:
+            if file.endswith(".js"):
+                names.append(os.path.relpath(os.path.join(folder, file), WEB).replace(os.sep, "/"))
+    return sorted(names)
 
 
 def module_graph():
-    names = sorted(n for n in os.listdir(WEB) if n.endswith(".js"))
-    return {name: imports_of(name) for name in names}
+    return {name: imports_of(name) for name in module_names()}
 
 
 def cycle_in(graph):
@@ -94,7 +118,22 @@ class ModuleGraph(unittest.TestCase):
         reached = reached_from(self.graph, ENTRY)
         self.assertEqual(sorted(set(self.graph) - reached), sorted(NOT_THE_PAGES),
                          f"modules {ENTRY} does not reach")
-        self.assertEqual(imports_of("sw.js"), [], "the worker imports nothing")
+        self.assertEqual(imports_of("site/sw.js"), [], "the worker imports nothing")
+
+    def test_panels_stand_side_by_side(self):
+        for name, targets in self.graph.items():
+            if name.startswith(PANELS):
+                for target in targets:
+                    self.assertFalse(target.startswith(PANELS), f"the panel {name} imports the panel {target}")
+
+    def test_the_logic_touches_no_page(self):
+        for name, targets in self.graph.items():
+            if name.startswith(LOGIC):
+                found = PAGE_GLOBALS.search(without_comments(source(name)))
+                self.assertIsNone(found, f"{name} names the page's {found and found.group(0)}")
+                for target in targets:
+                    self.assertTrue(target.startswith(LOGIC) or target.endswith(".json") or target.startswith("host/"),
+                                    f"the logic module {name} imports {target}")
 
 
 if __name__ == "__main__":
@@ -106,6 +145,6 @@ if __name__ == "__main__":
         for floor in sorted(by_floor, reverse=True):
             print(f"floor {floor}:")
             for name in sorted(by_floor[floor]):
-                print(f"  {name:<13} -> {', '.join(graph[name]) or '(nothing)'}")
+                print(f"  {name:<19} -> {', '.join(graph[name]) or '(nothing)'}")
     else:
         unittest.main()

@@ -6,7 +6,7 @@ import "./page_module.js";
 import test from "node:test";
 import assert from "node:assert/strict";
 import { measureBore, readingKey, HEIGHTS, DIRECTIONS, TAPER_DEFINITION, OUT_OF_ROUND_DEFINITION }
-  from "../../web/readings.js";
+  from "../../web/logic/readings.js";
 
 const NO_LIMITS = { taper: "", outOfRound: "", unit: "in" };
 

@@ -7,7 +7,7 @@
 import "./page_module.js";
 import test from "node:test";
 import assert from "node:assert/strict";
-import { temperatureWarning, engineSummary } from "../../web/summary.js";
+import { temperatureWarning, engineSummary } from "../../web/logic/summary.js";
 
 const WARM_C = (typed) => "Measured at " + typed + " °C, warmer than 18–22 °C. Sizes hold at 20 °C (68 °F), " +
   "and aluminium grows about twice as fast as iron, so a warm aluminium piston in an iron bore reads tight " +

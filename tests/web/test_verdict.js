@@ -3,7 +3,7 @@
 // pistons, and the bands that cannot be used.
 import test from "node:test";
 import assert from "node:assert/strict";
-import { bandProblem, fitVerdict } from "../../web/verdict.js";
+import { bandProblem, fitVerdict } from "../../web/logic/verdict.js";
 import { exactValue, exactCompare, exactShift, seededRandom } from "./exact_decimal.js";
 
 const band = (min, max, unit) => ({ min, max, unit });

@@ -6,12 +6,12 @@
 import test from "node:test";
 import assert from "node:assert/strict";
 import path from "node:path";
-import { createHost } from "../../web/host.js";
-import { compileFileModule } from "../../web/node_host.js";
-import { programText, argumentsFor } from "../../web/args.js";
-import { outcomeOf } from "../../web/outcome.js";
-import { fieldNote, statusMeaning, bandProblemWords } from "../../web/words.js";
-import { bandProblem } from "../../web/verdict.js";
+import { createHost } from "../../web/host/host.js";
+import { compileFileModule } from "../../web/host/node_host.js";
+import { programText, argumentsFor } from "../../web/logic/args.js";
+import { outcomeOf } from "../../web/logic/outcome.js";
+import { fieldNote, statusMeaning, bandProblemWords } from "../../web/logic/words.js";
+import { bandProblem } from "../../web/logic/verdict.js";
 
 const site = process.env.PISTFIT_SITE;
 if (!site)

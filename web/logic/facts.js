@@ -3,7 +3,7 @@
 // limit. make_site.py builds the form's fields and the sheet's columns from
 // the same file. (The attribute is written in its older form, the one this
 // build's bundler reads.)
-import facts from "./facts.json" assert { type: "json" };
+import facts from "../facts.json" assert { type: "json" };
 
 export const DIMENSIONS = facts.dimensions;
 
@@ -44,3 +44,27 @@ export const READING_KEYS = READING_HEIGHTS.flatMap(({ height }) =>
 
 // Which reading becomes the bore a piston is fitted to.
 export const FIT_RULES = facts.fitRules;
+
+// The temperature scales the sheet's temperatures may be in, the first
+// the default, each with its reference and the range close enough to it.
+export const TEMPERATURE_UNITS = facts.temperatureUnits;
+
+// The sheet's settings, each once: its place in the record (part and
+// name), its field's id, its key in a link, and its kind: a typed text, a
+// unit (written in a link only with the texts it is the unit `of`), or a
+// choice among the facts named by `choices`, the first the default.
+export const SETTINGS = facts.settings;
+const CHOICES = { fitRules: FIT_RULES.map(({ rule }) => rule), temperatureUnits: Object.keys(TEMPERATURE_UNITS) };
+export const settingChoices = (setting) => CHOICES[setting.choices];
+export function settingDefault(setting) {
+  if (setting.kind === "choice")
+    return settingChoices(setting)[0];
+  return setting.kind === "unit" ? facts[setting.defaultOf] : "";
+}
+
+// Which of the program's two printed texts stands for a value in `unit`:
+// 0 the inches, 1 the millimetres.
+export const printedIndex = (unit) => UNITS[unit].program === "in" ? 0 : 1;
+
+// A plain object, as data from outside must be to be read as a record.
+export const isObject = (value) => value !== null && typeof value === "object" && !Array.isArray(value);

@@ -1,7 +1,7 @@
 // The argument vector: from the values typed in the page's units to the
 // program's words, and back from a vector of the page's own shape.
 import { DIMENSIONS, UNITS, dimensionNamed } from "./facts.js";
-import { host } from "./program.js";
+import { host } from "../host/program.js";
 
 // The number part of a value text as the program's reader takes it: sign,
 // digits, point, digits, exponent.

@@ -1,17 +1,18 @@
 // The form: one calculation from two of the three values, its answer in
 // words, the verdict and what would fit, the drawing, and the program's
 // own output in the details.
-import { DIMENSIONS } from "./facts.js";
-import { $, fixButton } from "./dom.js";
-import { state, checkedUnit, rememberUnits, changed } from "./state.js";
-import { readInputs, argumentsFor, commandLine } from "./args.js";
-import { run, notRun } from "./program.js";
-import { fieldNote, partialReading, statusMeaning } from "./words.js";
-import { outcomeOf } from "./outcome.js";
-import { fitRangeText } from "./fitrange.js";
-import { draw } from "./drawing.js";
-import { showPrinted, refreshPrintCopies, refreshPrintCopy } from "./printcopy.js";
-import { pistfitTest } from "./testhook.js";
+import { DIMENSIONS } from "../logic/facts.js";
+import { $, fixButton, clearVerdict, showVerdict } from "../widgets/dom.js";
+import { state, edit } from "../state.js";
+import { checkedUnit } from "../logic/record.js";
+import { readInputs, argumentsFor, commandLine } from "../logic/args.js";
+import { run, notRun } from "../host/program.js";
+import { fieldNote, partialReading, statusMeaning } from "../logic/words.js";
+import { outcomeOf } from "../logic/outcome.js";
+import { fitRangeText } from "../logic/fitrange.js";
+import { draw } from "../widgets/drawing.js";
+import { showPrinted, refreshPrintCopies } from "../widgets/print.js";
+import { pistfitTest } from "../testhook.js";
 
 const formEntries = () => DIMENSIONS.map(({ name }) => ({
   name, text: state.form.fields[name].text, unit: state.form.fields[name].unit,
@@ -73,19 +74,6 @@ function clearResult() {
   $("answer").className = "";
 }
 
-export function clearVerdict(element) {
-  element.textContent = "";
-  element.removeAttribute("data-verdict");
-}
-
-export function showVerdict(element, outcome) {
-  clearVerdict(element);
-  if (outcome.verdict !== null) {
-    element.dataset.verdict = outcome.verdict;
-    element.textContent = outcome.verdictText;
-  }
-}
-
 // A button for each value that a plain edit of its text fixes: it writes
 // the fixed text into the field and computes again.
 function showFixes(inputs) {
@@ -94,10 +82,10 @@ function showFixes(inputs) {
     if (reading === null || reading.fix === null)
       continue;
     $("fixes").append(fixButton(reading.fix, "the " + input.name, () => {
-      state.form.fields[input.name].text = reading.fix;
-      $(input.name).value = reading.fix;
-      refreshPrintCopy($(input.name));
-      changed();
+      edit(() => {
+        state.form.fields[input.name].text = reading.fix;
+      });
+      showFormFields();
       computeForm({ intoView: true });
     }));
   }
@@ -144,7 +132,6 @@ export async function showRun(args, inputs, { intoView = true } = {}) {
     return;
   pistfitTest.lastRunMilliseconds = performance.now() - started;
   const outcome = outcomeOf(inputs, args, result, formUnitChoices(), state.band);
-  state.form.outcome = outcome;
   showFormOutcome(outcome);
   if (intoView)
     bringIntoView();
@@ -169,17 +156,17 @@ export async function computeForm({ intoView = false, typing = false } = {}) {
     return;
   showNotes(inputs);
   const args = argumentsFor(inputs);
-  state.form.args = args;
-  changed({ typing });
+  edit(() => {
+    state.form.args = args;
+  }, { kind: "ran", typing });
   await showRun(args, inputs, { intoView });
 }
 
 // Once the form has run, it runs again at every edit, so that its result
-// is always the run of what it shows.
-export function formEdited(how = {}) {
-  changed(how);
+// is always the run of what it shows; before that, only its notes follow.
+export function rerunForm({ typing = false } = {}) {
   if (state.form.args !== null)
-    computeForm(how);
+    computeForm({ typing });
   else
     refreshNotes();
 }
@@ -195,13 +182,14 @@ export function bindForm() {
       $(name).addEventListener(type, () => {
         if (state.form.fields[name].text === $(name).value)
           return;
-        state.form.fields[name].text = $(name).value;
-        formEdited({ typing: type === "input" });
+        edit(() => {
+          state.form.fields[name].text = $(name).value;
+        }, { reruns: ["form"], typing: type === "input" });
       });
     $(name + "-unit").addEventListener("change", () => {
-      state.form.fields[name].unit = checkedUnit($(name + "-unit").value, state.form.fields[name].unit);
-      rememberUnits();
-      formEdited();
+      edit(() => {
+        state.form.fields[name].unit = checkedUnit($(name + "-unit").value, state.form.fields[name].unit);
+      }, { reruns: ["form"] });
     });
   }
 }

@@ -1,17 +1,12 @@
 // The engines kept in the browser, as the page shows them: every change
 // saved at once, #engines to open, duplicate and delete them (with an
 // undo), a new engine, and the open engine's link copied.
-import { $ } from "./dom.js";
-import { state, typedRecord, recordIsEmpty, onChange } from "./state.js";
-import { addressOf, writeAddress, writeAddressSoon } from "./address.js";
-import { savedEngines, saveEngine, deleteEngine, putBack, newEngineId, rememberTab } from "./engines.js";
-import { quoted } from "./words.js";
-import { forgetUndo } from "./undo.js";
-import { openRecord } from "./whole.js";
-
-// A new engine is saved once something is typed into it.
-let openEngineSaved = false;
-let deleted = null;
+import { $ } from "../widgets/dom.js";
+import { state, edit } from "../state.js";
+import { typedRecord, recordIsEmpty, loadRecord, emptyRecordWithUnits } from "../logic/record.js";
+import { addressOf, writeAddress, writeAddressSoon } from "../storage/address.js";
+import { savedEngines, saveEngine, deleteEngine, putBack, newEngineId, rememberTab } from "../storage/engines.js";
+import { quoted } from "../logic/words.js";
 
 const engineName = (record) => record.sheet.header.engine || "Engine without a name";
 
@@ -21,19 +16,18 @@ function showStorageNote(words) {
 
 // Keeps the open engine in storage.
 export function saveOpenEngine() {
-  const record = typedRecord();
-  if (openEngineSaved || !recordIsEmpty(record)) {
+  const record = typedRecord(state);
+  if (state.engineSaved || !recordIsEmpty(record)) {
     const problem = saveEngine(state.engineId, record);
     showStorageNote(problem);
-    openEngineSaved = problem === "" || openEngineSaved;
+    state.engineSaved = problem === "" || state.engineSaved;
   }
   showEngines();
 }
 
-// Every change is kept in storage at once, and in the address at once
-// but while the user types.
-function keepChange({ typing = false }) {
-  saveOpenEngine();
+// The address keeps every change at once, but while the user types; the
+// tab remembers each address it wrote for its engine.
+export function keepAddress(typing) {
   const written = (query) => rememberTab(state.engineId, query);
   if (typing)
     writeAddressSoon(written);
@@ -44,7 +38,7 @@ function keepChange({ typing = false }) {
 // The open engine's id: saved already, or to be saved at its first change.
 export function takeEngine(id, saved) {
   state.engineId = id;
-  openEngineSaved = saved;
+  state.engineSaved = saved;
   rememberTab(id, window.location.search.slice(1));
 }
 
@@ -113,42 +107,28 @@ export function showEngines() {
     showStorageNote(notes.join(" "));
 }
 
-function showOpened(record) {
-  forgetUndo();
-  writeAddress();
-  rememberTab(state.engineId, window.location.search.slice(1));
-  showEngines();
-  return openRecord(record);
+// Another engine on the page, under its id: an edit of its own kind, which
+// main.js draws and runs whole.
+function showOpened(id, saved, record) {
+  edit(() => {
+    takeEngine(id, saved);
+    loadRecord(state, record);
+  }, { kind: "opened" });
 }
 
 function openEngine(entry) {
-  state.engineId = entry.id;
-  openEngineSaved = true;
-  return showOpened(entry.record).then(() => writeAddress());
+  showOpened(entry.id, true, entry.record);
 }
 
 function newEngine() {
-  state.engineId = newEngineId();
-  openEngineSaved = false;
-  const record = typedRecord();
-  const empty = {
-    form: Object.fromEntries(Object.entries(record.form).map(([name, { unit }]) => [name, { text: "", unit }])),
-    band: { min: "", max: "", unit: record.band.unit },
-    sheet: { units: record.sheet.units, header: {}, rows: [] },
-    match: { bores: "", pistons: "", unit: record.match.unit },
-  };
-  return showOpened(empty).then(() => writeAddress());
+  showOpened(newEngineId(), false, emptyRecordWithUnits(typedRecord(state)));
 }
 
 function duplicateEngine(entry) {
   const record = structuredClone(entry.record);
   record.sheet.header.engine = engineName(entry.record) + " (copy)";
-  state.engineId = newEngineId();
-  openEngineSaved = false;
-  return showOpened(record).then(() => {
-    writeAddress();
-    saveOpenEngine();
-  });
+  showOpened(newEngineId(), false, record);
+  saveOpenEngine();
 }
 
 function removeEngine(entry) {
@@ -158,7 +138,7 @@ function removeEngine(entry) {
     return;
   }
   const wasOpen = entry.id === state.engineId;
-  deleted = { entry: removed, wasOpen };
+  state.deletedEngine = { entry: removed, wasOpen };
   $("engine-undo").textContent = "Undo the delete of " + quoted(engineName(removed.record));
   $("engine-undo").hidden = false;
   if (wasOpen) {
@@ -171,10 +151,10 @@ function removeEngine(entry) {
 }
 
 function undoDelete() {
-  if (deleted === null)
+  if (state.deletedEngine === null)
     return;
-  const { entry, wasOpen } = deleted;
-  deleted = null;
+  const { entry, wasOpen } = state.deletedEngine;
+  state.deletedEngine = null;
   $("engine-undo").hidden = true;
   const problem = putBack(entry);
   showStorageNote(problem);
@@ -203,7 +183,6 @@ async function copyLink() {
 }
 
 export function bindEngines() {
-  onChange(keepChange);
   $("engine-new").addEventListener("click", newEngine);
   $("engine-undo").addEventListener("click", undoDelete);
   $("copy-link").addEventListener("click", copyLink);

@@ -221,6 +221,11 @@ def fit_rule_options(rules):
     return "".join(f'<option value="{html.escape(r["rule"])}">{html.escape(r["title"])}</option>' for r in rules)
 
 
+def temperature_unit_options(units):
+    return "".join(f'<option value="{html.escape(value)}">{html.escape(unit["symbol"])}</option>'
+                   for value, unit in units.items())
+
+
 def header_fields(fields):
     return "".join(f'      <div class="header-field"><label for="{f["id"]}">{html.escape(f["title"])}</label>'
                    f'<input id="{f["id"]}" name="{f["key"]}" spellcheck="false"></div>\n'
@@ -262,6 +267,7 @@ def expand(page, facts):
     page = replace_once(page, "<!--header-fields-->\n", header_fields(facts["headerFields"]))
     page = replace_once(page, "<!--reading-cells-->\n", reading_cells(facts["readings"]))
     page = replace_once(page, "<!--fit-rule-options-->", fit_rule_options(facts["fitRules"]))
+    page = replace_once(page, "<!--temperature-unit-options-->", temperature_unit_options(facts["temperatureUnits"]))
     page = band_rows(page, options)
     if "<!--unit-options-->" not in page:
         sys.exit("make_site: no unit lists in the page")

@@ -1,18 +1,16 @@
 // Matching measured pistons to measured bores: the two lists read by the
 // program's reader, paired by pairBySize, put into the sheet (the undo
 // keeps the sheet it replaced) and computed.
-import { UNITS, SHEET_ROWS_MAX } from "./facts.js";
-import { $, showRefusedLines } from "./dom.js";
-import { state, emptyRow, checkedUnit, nextCylinderLabel, rememberUnits, changed } from "./state.js";
-import { host } from "./program.js";
-import { quoted, fieldNote, partialReading, endSentence } from "./words.js";
-import { pairBySize } from "./match.js";
-import { replaceTyped } from "./sheet.js";
-import { forgetUndo } from "./undo.js";
+import { UNITS, SHEET_ROWS_MAX } from "../logic/facts.js";
+import { $, showRefusedLines } from "../widgets/dom.js";
+import { state, edit } from "../state.js";
+import { emptyRow, checkedUnit, nextCylinderLabel } from "../logic/record.js";
+import { host } from "../host/program.js";
+import { quoted, fieldNote, partialReading, endSentence, counted } from "../logic/words.js";
+import { pairBySize } from "../logic/pairing.js";
+import { showPrinted } from "../widgets/print.js";
 
 const LISTS = { bores: "match-bores", pistons: "match-pistons" };
-
-const counted = (count, one, many) => count + " " + (count === 1 ? one : many);
 
 export function showMatchFields() {
   for (const [name, id] of Object.entries(LISTS))
@@ -81,10 +79,10 @@ function showRefused(refused) {
 function useLineFix(list, line, fix) {
   const lines = state.match[list].split(/\r?\n/);
   lines[line - 1] = fix;
-  state.match[list] = lines.join("\n");
+  edit(() => {
+    state.match[list] = lines.join("\n");
+  });
   showMatchFields();
-  forgetUndo();
-  changed();
   runMatch();
 }
 
@@ -138,7 +136,7 @@ async function runMatch() {
   const unit = state.match.unit;
   const sheet = state.sheet;
   const labels = sheet.rows.map((row) => row.cylinder);
-  const done = replaceTyped("Undo the match", () => {
+  edit(() => {
     sheet.units.piston = unit;
     sheet.units.bore = unit;
     sheet.units.clearance = clearanceUnitFor(unit);
@@ -150,8 +148,8 @@ async function runMatch() {
       row.pistonId = pistonName(pistons.values[piston]);
       sheet.rows.push(row);
     }
-  });
-  rememberUnits();
+  }, { kind: "replaced", undoWords: "Undo the match", reruns: ["sheet"] });
+  showPrinted("sheet");
   showMatchNote("The largest piston goes with the largest bore, and so on down: " +
     "of all the pairings, this one gives the most even clearances.", true);
   $("match-pairs").replaceChildren(...pairs.map(({ bore, piston }, i) =>
@@ -159,21 +157,19 @@ async function runMatch() {
       textContent: "Cylinder " + sheet.rows[i].cylinder + ": bore " + bores.values[bore].text + " gets piston " +
         pistonName(pistons.values[piston]) + ", " + endSentence(pistons.values[piston].text + " " + UNITS[unit].short),
     })));
-  await done;
 }
 
 export function bindMatch() {
   for (const [name, id] of Object.entries(LISTS))
     $(id).addEventListener("input", () => {
-      state.match[name] = $(id).value;
-      forgetUndo();
-      changed({ typing: true });
+      edit(() => {
+        state.match[name] = $(id).value;
+      }, { typing: true });
     });
   $("match-unit").addEventListener("change", () => {
-    state.match.unit = checkedUnit($("match-unit").value, state.match.unit);
-    rememberUnits();
-    forgetUndo();
-    changed();
+    edit(() => {
+      state.match.unit = checkedUnit($("match-unit").value, state.match.unit);
+    });
   });
   $("match-run").addEventListener("click", runMatch);
 }

@@ -3,6 +3,8 @@
 // afresh, so that two pages of the site never write over each other's
 // engines; an entry this page cannot read is written back as it was. What
 // cannot be kept is said in words, and the page keeps what it shows.
+import { isObject } from "../logic/facts.js";
+
 const ENGINES_KEY = "pistfit-engines";
 // Where stored data that cannot be read is set aside, under the time it
 // was found, so that no damaged data is ever written over.
@@ -25,7 +27,6 @@ export const STORAGE_WORDS = {
     "page and its address.",
 };
 
-const isObject = (value) => value !== null && typeof value === "object" && !Array.isArray(value);
 const readable = (entry) => isObject(entry) && typeof entry.id === "string" &&
   typeof entry.savedAt === "string" && isObject(entry.record);
 

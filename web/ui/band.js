@@ -1,14 +1,17 @@
 // The engine's one clearance band, used by the form, the sheet and the
 // match. The form and the sheet each show it in fields of their own, which
 // always hold the same band, and each says at once what is wrong with it.
-import { $ } from "./dom.js";
-import { state, bandOrNull, checkedUnit, rememberUnits } from "./state.js";
-import { bandProblemWords } from "./words.js";
-import { bandProblem } from "./verdict.js";
-import { refreshPrintCopy } from "./printcopy.js";
+import { $ } from "../widgets/dom.js";
+import { state, edit } from "../state.js";
+import { bandOrNull, checkedUnit } from "../logic/record.js";
+import { bandProblemWords } from "../logic/words.js";
+import { bandProblem } from "../logic/verdict.js";
+import { refreshPrintCopy } from "../widgets/print.js";
 
 // The prefixes of the two sets of fields: the form's and the sheet's.
 const BAND_FIELDS = ["band-", "sheet-band-"];
+// A band's edit changes the verdicts of both.
+const RERUNS = ["form", "sheet"];
 
 export function showBands() {
   const band = state.band;
@@ -25,24 +28,24 @@ export function showBands() {
   }
 }
 
-// Every edit of either set goes into the band, shows in the other set,
-// and is told to `bandChanged` ({typing} as state.js's changed takes it).
-export function bindBands(bandChanged) {
+// Every edit of either set goes into the band and shows in the other set.
+export function bindBands() {
   for (const prefix of BAND_FIELDS) {
     for (const bound of ["min", "max"])
       for (const type of ["input", "change"])
         $(prefix + bound).addEventListener(type, () => {
           if (state.band[bound] === $(prefix + bound).value)
             return;
-          state.band[bound] = $(prefix + bound).value;
+          edit(() => {
+            state.band[bound] = $(prefix + bound).value;
+          }, { reruns: RERUNS, typing: type === "input" });
           showBands();
-          bandChanged({ typing: type === "input" });
         });
     $(prefix + "unit").addEventListener("change", () => {
-      state.band.unit = checkedUnit($(prefix + "unit").value, state.band.unit);
-      rememberUnits();
+      edit(() => {
+        state.band.unit = checkedUnit($(prefix + "unit").value, state.band.unit);
+      }, { reruns: RERUNS });
       showBands();
-      bandChanged({});
     });
   }
 }

@@ -5,7 +5,7 @@
 // millimetres, so that no value is converted by arithmetic.
 
 import { parseDecimal, compareDecimal, shiftPoint } from "./decimal.js";
-import { UNITS, hasOwn } from "./facts.js";
+import { UNITS, hasOwn, printedIndex } from "./facts.js";
 
 // Which printed text a band unit is compared with (0 inches, 1
 // millimetres), and how many places its point moves first; null for a unit
@@ -13,7 +13,7 @@ import { UNITS, hasOwn } from "./facts.js";
 function verdictScaleOf(unit) {
   if (!hasOwn(UNITS, unit))
     return null;
-  return { printed: UNITS[unit].program === "in" ? 0 : 1, places: UNITS[unit].shift };
+  return { printed: printedIndex(unit), places: UNITS[unit].shift };
 }
 
 // The reason a band cannot be used, as a short code, or null for a band

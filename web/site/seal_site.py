@@ -3,8 +3,8 @@ of the site with its SHA-256 and a version made from all of them, and a gzip
 copy beside every file, the worker included, for servers that send the
 compressed copy of what they serve.
 
-Usage: seal_site.py WEB_DIR SITE_DIR
-(WEB_DIR holds the worker's source, sw.js; SITE_DIR the site make_site.py
+Usage: seal_site.py WORKER_DIR SITE_DIR
+(WORKER_DIR holds the worker's source, sw.js; SITE_DIR the site make_site.py
 wrote. Every file in SITE_DIR but the worker and the .gz copies is listed.)
 
 Run twice on the same files, it writes the same bytes: the list is sorted
@@ -96,9 +96,9 @@ def compressed(data):
 def main():
     if len(sys.argv) != 3:
         sys.exit(__doc__)
-    web_dir, site_dir = sys.argv[1:]
+    worker_dir, site_dir = sys.argv[1:]
     files = site_files(site_dir)
-    files[WORKER_NAME] = worker(read(os.path.join(web_dir, WORKER_NAME)), file_hashes(files))
+    files[WORKER_NAME] = worker(read(os.path.join(worker_dir, WORKER_NAME)), file_hashes(files))
     write(os.path.join(site_dir, WORKER_NAME), files[WORKER_NAME])
     for name, data in files.items():
         write(os.path.join(site_dir, name + COMPRESSED_SUFFIX), compressed(data))

@@ -7,6 +7,8 @@ import { reportValues, signOf, isPrintedZero, isFinitePrinted, isWithinRange, co
 
 const title = (name) => dimensionNamed(name).title;
 export const quoted = (text) => "“" + text + "”";
+// "1 bore", "2 bores".
+export const counted = (count, one, many) => count + " " + (count === 1 ? one : many);
 
 // "1 inch", "2 inches": a number text and its unit's word.
 function amountWords(text, unit) {

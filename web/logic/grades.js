@@ -7,7 +7,7 @@
 // word, and the two sizes follow, parted by blanks or by a dash (a hyphen or
 // an en dash, with or without blanks around it), as "2 79.975-79.985".
 import { UNITS } from "./facts.js";
-import { host, run } from "./program.js";
+import { host, run } from "../host/program.js";
 import { readInputs, argumentsFor } from "./args.js";
 import { reportValues, isWithinRange, signOf } from "./report.js";
 import { fitVerdict } from "./verdict.js";

@@ -2,7 +2,7 @@
 // and runs that never reject.
 import { createHost } from "./host.js";
 import { compilePageModule } from "./loader.js";
-import { STATUS } from "./facts.js";
+import { STATUS } from "../logic/facts.js";
 
 export const host = createHost(compilePageModule);
 

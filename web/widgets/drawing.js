@@ -1,7 +1,7 @@
 // The drawing of a result: the piston in its bore, seen from above, with
 // the three values as the program printed them.
-import { DIMENSIONS } from "./facts.js";
-import { signOf, isWithinRange } from "./report.js";
+import { DIMENSIONS } from "../logic/facts.js";
+import { signOf, isWithinRange } from "../logic/report.js";
 
 const SVG = "http://www.w3.org/2000/svg";
 

@@ -22,3 +22,17 @@ export function showRefusedLines(element, refused, lineWords, useFix) {
     return item;
   }));
 }
+
+// A verdict's place, emptied; and filled with an outcome's verdict.
+export function clearVerdict(element) {
+  element.textContent = "";
+  element.removeAttribute("data-verdict");
+}
+
+export function showVerdict(element, outcome) {
+  clearVerdict(element);
+  if (outcome.verdict !== null) {
+    element.dataset.verdict = outcome.verdict;
+    element.textContent = outcome.verdictText;
+  }
+}

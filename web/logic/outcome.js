@@ -2,11 +2,11 @@
 // and what the run means: the answer's words, the verdict against a band
 // and the warning for values read in part.
 import { readInputs, argumentsFor } from "./args.js";
-import { run, notRun } from "./program.js";
+import { run, notRun } from "../host/program.js";
 import { reportValues, computedDimension, isWithinRange } from "./report.js";
 import { describeResult, partialWarning, verdictSentence } from "./words.js";
 import { bandProblem, fitVerdict } from "./verdict.js";
-import { bandOrNull } from "./state.js";
+import { bandOrNull } from "./record.js";
 
 // A band the verdict can use: a valid one, else null (its problem is said
 // beside the band's fields).

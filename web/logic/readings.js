@@ -3,8 +3,8 @@
 // the program, judged against the limits, and the reading a piston is
 // fitted to. Which of two values is larger is decided on the printed texts
 // of the bore column's unit system, exactly.
-import { UNITS, hasOwn, READING_HEIGHTS, READING_DIRECTIONS, FIT_RULES as RULES, readingKey } from "./facts.js";
-import { host, run } from "./program.js";
+import { UNITS, hasOwn, READING_HEIGHTS, READING_DIRECTIONS, FIT_RULES, readingKey, printedIndex } from "./facts.js";
+import { host, run } from "../host/program.js";
 import { programText, argumentsFor } from "./args.js";
 import { reportValues, isWithinRange, signOf } from "./report.js";
 import { parseDecimal, compareDecimal, shiftPoint } from "./decimal.js";
@@ -12,7 +12,6 @@ import { quoted, fieldNote, partialReading, valueInUnit, valueAlone, endSentence
 
 export const HEIGHTS = READING_HEIGHTS.map(({ height }) => height);
 export const DIRECTIONS = READING_DIRECTIONS.map(({ direction }) => direction);
-export const FIT_RULES = RULES.map(({ rule }) => rule);
 export { readingKey };
 
 export const TAPER_DEFINITION = "Taper is the bore at the top (1) less the bore at the bottom (3), " +
@@ -33,11 +32,8 @@ const placeWords = (height, direction) =>
   direction + " reading at height " + height + " (" + HEIGHT_NAMES[height] + ")";
 const capitalised = (text) => text[0].toUpperCase() + text.slice(1);
 
-// Which printed text stands for a value in `unit`: 0 inches, 1 millimetres.
-const systemOf = (unit) => UNITS[unit].program === "in" ? 0 : 1;
-
 // -1, 0 or 1 for two printed values, compared in the system of `unit`.
-const comparePrinted = (a, b, unit) => compareDecimal(a[systemOf(unit)], b[systemOf(unit)]);
+const comparePrinted = (a, b, unit) => compareDecimal(a[printedIndex(unit)], b[printedIndex(unit)]);
 
 // The first item whose printed value no later one exceeds.
 function largestOf(items, unit) {
@@ -122,7 +118,7 @@ function readLimits(limits) {
 function limitVerdict(printed, limit, limitUnit) {
   if (limit === null)
     return null;
-  const value = shiftPoint(printed[systemOf(limitUnit)], UNITS[limitUnit].shift);
+  const value = shiftPoint(printed[printedIndex(limitUnit)], UNITS[limitUnit].shift);
   return compareDecimal(value, limit) > 0 ? "over" : "within";
 }
 
@@ -218,7 +214,7 @@ function chooseFitting(given, refused, unit, rule) {
       placeWords(largest.height, largest.direction) + ", " +
       amountAlone(largest.printed, unit) + ", is the bore the piston is fitted to." };
   }
-  if (!FIT_RULES.includes(rule))
+  if (!FIT_RULES.some((fitRule) => fitRule.rule === rule))
     return { fitting: null, fittingWords: "Choose which reading the piston is fitted to." };
   const height = Number(rule.replace("thrust-", ""));
   const key = readingKey(height, "thrust");

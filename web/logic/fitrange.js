@@ -2,7 +2,7 @@
 // piston to choose for the bore given. Each end of the band is one run of
 // the program, since the page adds and subtracts nothing itself.
 import { programText, argumentsFor } from "./args.js";
-import { run } from "./program.js";
+import { run } from "../host/program.js";
 import { reportValues, isWithinRange } from "./report.js";
 import { compareDecimal } from "./decimal.js";
 import { valueInUnit, bandWords } from "./words.js";

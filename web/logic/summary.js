@@ -3,24 +3,19 @@
 // bores and of the clearances, the largest taper and out-of-round, the
 // verdicts counted), in a mechanic's words. Each spread is one run of the
 // program on the printed texts of the largest and the smallest value.
-import { UNITS, VERDICTS } from "./facts.js";
-import { host, run } from "./program.js";
+import { UNITS, VERDICTS, TEMPERATURE_UNITS, printedIndex } from "./facts.js";
+import { host, run } from "../host/program.js";
 import { argumentsFor } from "./args.js";
 import { reportValues, isWithinRange, isFinitePrinted } from "./report.js";
 import { compareDecimal } from "./decimal.js";
-import { quoted, partialReading, valueInUnit, endSentence } from "./words.js";
+import { quoted, partialReading, valueInUnit, endSentence, counted } from "./words.js";
 
 // --- The measuring temperature. ----------------------------------------------
 
 // Sizes hold at the reference temperature; a reading within the range
 // either side of it is close enough to stand.
-const TEMPERATURE_SCALES = {
-  C: { symbol: "°C", reference: "20", lowest: 18, highest: 22, range: "18–22 °C" },
-  F: { symbol: "°F", reference: "68", lowest: 64, highest: 72, range: "64–72 °F" },
-};
-
-const REFERENCE_TEMPERATURE = "Sizes hold at " + TEMPERATURE_SCALES.C.reference + " " +
-  TEMPERATURE_SCALES.C.symbol + " (" + TEMPERATURE_SCALES.F.reference + " " + TEMPERATURE_SCALES.F.symbol + ")";
+const REFERENCE_TEMPERATURE = "Sizes hold at " + TEMPERATURE_UNITS.C.reference + " " +
+  TEMPERATURE_UNITS.C.symbol + " (" + TEMPERATURE_UNITS.F.reference + " " + TEMPERATURE_UNITS.F.symbol + ")";
 
 // Which way the parts are off the reference, and what that does to an
 // aluminium piston in an iron bore.
@@ -30,9 +25,9 @@ const OFF_RANGE = {
 };
 
 function temperatureScale(unit) {
-  if (!Object.hasOwn(TEMPERATURE_SCALES, unit))
+  if (!Object.hasOwn(TEMPERATURE_UNITS, unit))
     throw new TypeError("a temperature is in C or F, not " + JSON.stringify(unit));
-  return TEMPERATURE_SCALES[unit];
+  return TEMPERATURE_UNITS[unit];
 }
 
 // The words for a temperature the program's reader does not take whole.
@@ -62,10 +57,6 @@ export async function temperatureWarning(text, unit) {
 }
 
 // --- Choosing among printed values. ------------------------------------------
-
-// Which printed text a page unit's figures are compared by: 0 the inches,
-// 1 the millimetres.
-const systemIndex = (unit) => UNITS[unit].program === "in" ? 0 : 1;
 
 // The rows' printed values of one kind that hold digits, each with its
 // row's index.
@@ -125,7 +116,7 @@ function spreadRun(largest, smallest, system) {
 async function spreadOf(values, unit) {
   if (values.length < 2)
     return null;
-  const system = systemIndex(unit);
+  const system = printedIndex(unit);
   const compare = (a, b) => compareDecimal(a.printed[system], b.printed[system]);
   const largest = chosenValue(values, (a, b) => compare(a, b) > 0);
   const smallest = chosenValue(values, (a, b) => compare(a, b) < 0);
@@ -145,7 +136,7 @@ async function spreadOf(values, unit) {
 // The value of the greatest size, its sign kept (a taper is negative where
 // the bottom is the wider); null when no row has one.
 function greatestSize(values, unit) {
-  const system = systemIndex(unit);
+  const system = printedIndex(unit);
   const size = (value) => magnitude(value.printed[system]);
   const greatest = chosenValue(values, (a, b) => compareDecimal(size(a), size(b)) > 0);
   return greatest === null ? null : greatest.printed;
@@ -175,7 +166,6 @@ function verdictCounts(rows) {
 
 // --- The words. ----------------------------------------------------------------
 
-const counted = (count, one, many) => count + " " + (count === 1 ? one : many);
 
 function spreadWords(spread, what, unit) {
   if (spread === null)

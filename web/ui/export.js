@@ -1,0 +1,65 @@
+// What leaves the page for the shop: the bore-to card, printed alone for
+// the machinist, and the sheet as CSV in its two styles.
+import { UNITS } from "../logic/facts.js";
+import { $ } from "../widgets/dom.js";
+import { state } from "../state.js";
+import { valueInUnit } from "../logic/words.js";
+import { currentOutcome, csvRecord, sheetSettled } from "../logic/sheetruns.js";
+import { sheetCsv, csvFileName } from "../logic/csv.js";
+
+// The bore-to card: the engine, and for each cylinder with a piston its
+// label, piston ID, bore-to and hone-to sizes, with the target and the
+// allowance they were found from. Printed alone, on a page of its own.
+function boreToCard() {
+  const sheet = state.sheet;
+  const unit = sheet.units.bore;
+  const bandUnit = UNITS[state.band.unit].short;
+  const cell = (tag, text) => Object.assign(document.createElement(tag), { textContent: text });
+  const rows = sheet.rows.map((row) => ({ row, outcome: currentOutcome(row, sheet, state.band) }))
+    .filter(({ outcome }) => outcome !== null && outcome.sizes !== null && outcome.sizes.honeTo !== null);
+  const table = document.createElement("table");
+  const head = document.createElement("tr");
+  head.append(...["Cylinder", "Piston ID", "Bore to", "Hone to"].map((title) => cell("th", title)));
+  table.append(head, ...rows.map(({ row, outcome }) => {
+    const line = document.createElement("tr");
+    line.append(cell("td", row.cylinder), cell("td", row.pistonId),
+      cell("td", outcome.sizes.boreTo === null ? "" : valueInUnit(outcome.sizes.boreTo, unit)),
+      cell("td", valueInUnit(outcome.sizes.honeTo, unit)));
+    return line;
+  }));
+  const { target, allowance } = sheet.boreTo;
+  $("bore-to-card").replaceChildren(
+    cell("h2", "Bore-to card: " + (sheet.header.engine || "engine without a name")),
+    cell("p", [sheet.header.date, sheet.header.measuredBy].filter((t) => t).join(", ")),
+    table,
+    cell("p", "Hone to: the piston plus the target clearance of " + target + " " + bandUnit + ". Bore to: the hone-to " +
+      "size less the honing allowance of " + (allowance || "0") + " " + bandUnit + "."),
+    cell("p", rows.length === 0 ? "No cylinder has a piston and a target clearance yet." : ""));
+}
+
+async function printBoreToCard() {
+  await sheetSettled();
+  boreToCard();
+  document.body.classList.add("print-bore-to");
+  window.addEventListener("afterprint", () => document.body.classList.remove("print-bore-to"), { once: true });
+  window.print();
+}
+
+async function downloadCsv(style) {
+  await sheetSettled();
+  const blob = new Blob([sheetCsv(csvRecord(state.sheet, state.band), style)], { type: "text/csv;charset=utf-8" });
+  const url = URL.createObjectURL(blob);
+  const link = Object.assign(document.createElement("a"), { href: url, download: csvFileName(state.sheet.header, style) });
+  document.body.append(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(url), 10000);
+}
+
+// What leaves waits for the sheet's runs, so that it is the run of what
+// the sheet holds.
+export function bindExports() {
+  $("bore-to-print").addEventListener("click", printBoreToCard);
+  $("sheet-csv").addEventListener("click", () => downloadCsv("point"));
+  $("sheet-csv-comma").addEventListener("click", () => downloadCsv("comma"));
+}

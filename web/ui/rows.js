@@ -1,0 +1,371 @@
+// The build sheet's rows: one per cylinder under its own label, each run
+// as it is typed, added, moved, removed and cleared, with the fixes and the
+// engine's summary. A row shows only the outcome of the values, units and
+// band it holds now.
+import { DIMENSIONS, VERDICTS, HEADER_FIELDS, SHEET_ROWS_MAX, readingKey } from "../logic/facts.js";
+import { $, fixButton, clearVerdict, showVerdict } from "../widgets/dom.js";
+import { state, edit } from "../state.js";
+import { emptyRow, rowIsEmpty, checkedUnit, nextCylinderLabel } from "../logic/record.js";
+import { commandLine } from "../logic/args.js";
+import { valueAlone, valueInUnit, partialReading, statusMeaning, quoted, endSentence } from "../logic/words.js";
+import { gradesWords } from "../logic/grades.js";
+import { runKey, currentOutcome as outcomeOf, rowOutcome, sheetSummary } from "../logic/sheetruns.js";
+import { showPrinted, refreshPrintCopies } from "../widgets/print.js";
+import { pistfitTest } from "../testhook.js";
+
+const sheetBody = () => $("sheet").tBodies[0];
+const rowElement = (row) => sheetBody().rows[state.sheet.rows.indexOf(row)] || null;
+const currentOutcome = (row) => outcomeOf(row, state.sheet, state.band);
+
+// An edit of the sheet: the sheet is what prints.
+function sheetEdit(change, how) {
+  edit(change, how);
+  showPrinted("sheet");
+}
+
+// --- The rows. -----------------------------------------------------------------
+
+function labelRow(element, row) {
+  element.querySelector(".cylinder").setAttribute("aria-label", "Cylinder label");
+  for (const { name, title } of DIMENSIONS)
+    element.querySelector(`input[name="${name}"]`).setAttribute("aria-label", title + ", cylinder " + row.cylinder);
+  for (const [selector, words] of [[".remove-cylinder", "Remove cylinder "], [".move-up", "Move up cylinder "]]) {
+    const button = element.querySelector(selector);
+    button.setAttribute("aria-label", words + row.cylinder);
+    button.title = words + row.cylinder;
+  }
+}
+
+// A text field of the row, its edits into the row's `set`; a value's or a
+// reading's edit runs the row again, and listens to "change" too, since a
+// field emptied by a script fires only that.
+function bindRowField(input, text, set, reruns = []) {
+  for (const type of reruns.length > 0 ? ["input", "change"] : ["input"])
+    input.addEventListener(type, () => {
+      if (text() === input.value)
+        return;
+      sheetEdit(() => set(input.value), { reruns, typing: type === "input" });
+    });
+}
+
+function rowElementOf(row) {
+  const element = $("sheet-row").content.firstElementChild.cloneNode(true);
+  const label = element.querySelector(".cylinder");
+  label.value = row.cylinder;
+  bindRowField(label, () => row.cylinder, (text) => {
+    row.cylinder = text;
+    labelRow(element, row);
+  });
+  for (const { name } of DIMENSIONS) {
+    const input = element.querySelector(`input[name="${name}"]`);
+    input.value = row[name];
+    bindRowField(input, () => row[name], (text) => {
+      row[name] = text;
+    }, [row]);
+  }
+  for (const input of element.querySelectorAll('input[name="reading"]')) {
+    const key = readingKey(input.dataset.height, input.dataset.direction);
+    input.value = row.readings[key];
+    bindRowField(input, () => row.readings[key], (text) => {
+      row.readings[key] = text;
+      showReadingsCount(element, row);
+    }, [row]);
+  }
+  showReadingsCount(element, row);
+  for (const [name, selector] of [["pistonId", ".piston-id"], ["note", ".row-note"]]) {
+    const input = element.querySelector(selector);
+    input.value = row[name];
+    bindRowField(input, () => row[name], (text) => {
+      row[name] = text;
+    });
+  }
+  element.querySelector(".remove-cylinder").addEventListener("click", () => removeRow(row));
+  element.querySelector(".move-up").addEventListener("click", () => moveUp(row));
+  element.querySelector(".move-up").disabled = state.sheet.rows[0] === row;
+  labelRow(element, row);
+  return element;
+}
+
+// The sheet's rows in the table, drawn again from the state.
+export function showRows() {
+  for (const { name } of DIMENSIONS)
+    $("sheet-" + name + "-unit").value = state.sheet.units[name];
+  sheetBody().replaceChildren(...state.sheet.rows.map((row) => {
+    const element = rowElementOf(row);
+    const outcome = currentOutcome(row);
+    if (outcome !== null)
+      showRowOutcome(element, row, outcome);
+    return element;
+  }));
+  showSheetLimit();
+  showFixAll();
+  refreshPrintCopies();
+}
+
+function showSheetLimit(words) {
+  const full = state.sheet.rows.length >= SHEET_ROWS_MAX;
+  $("add-cylinder").disabled = full;
+  $("sheet-limit").textContent = words || (full ? "The sheet is full: it holds " + SHEET_ROWS_MAX +
+    " cylinders, the most an engine has here. Remove one to add another." : "");
+}
+
+function addRow() {
+  if (state.sheet.rows.length >= SHEET_ROWS_MAX) {
+    showSheetLimit();
+    return;
+  }
+  sheetEdit(() => state.sheet.rows.push(emptyRow(nextCylinderLabel(state.sheet.rows))));
+  showRows();
+  sheetBody().lastElementChild.querySelector(`input[name="${DIMENSIONS[0].name}"]`).focus();
+}
+
+// The row changes places with the one above it, its label and outcome
+// with it.
+function moveUp(row) {
+  const rows = state.sheet.rows;
+  const index = rows.indexOf(row);
+  if (index <= 0)
+    return;
+  sheetEdit(() => {
+    [rows[index - 1], rows[index]] = [row, rows[index - 1]];
+  });
+  showRows();
+  const moved = sheetBody().rows[index - 1];
+  (index - 1 > 0 ? moved.querySelector(".move-up") : moved.querySelector(".remove-cylinder")).focus();
+}
+
+// An action that drops or replaces what was typed: undoable, and the whole
+// engine is drawn and run again (main.js).
+export function replaceTyped(undoWords, change, reruns = ["sheet"]) {
+  sheetEdit(change, { kind: "replaced", undoWords, reruns });
+}
+
+function removeRow(row) {
+  const index = state.sheet.rows.indexOf(row);
+  replaceTyped("Undo the removal of cylinder " + row.cylinder, () => {
+    state.sheet.rows.splice(index, 1);
+    if (state.sheet.rows.length === 0)
+      state.sheet.rows.push(emptyRow("1"));
+  });
+  const rows = sheetBody().rows;
+  const next = rows[Math.min(index, rows.length - 1)];
+  (next ? next.querySelector(".remove-cylinder") : $("add-cylinder")).focus();
+}
+
+// Clears the rows, the header and the band; the undo brings all back.
+function clearSheet() {
+  replaceTyped("Undo the clear", () => {
+    state.sheet.rows = [emptyRow("1")];
+    for (const { name } of HEADER_FIELDS)
+      state.sheet.header[name] = "";
+    state.band.min = "";
+    state.band.max = "";
+  }, ["form", "sheet"]);
+  $("sheet-limit").textContent = "The sheet was cleared.";
+  $("sheet-undo").focus();
+}
+
+// --- The fixes. --------------------------------------------------------------------
+
+// Each value of the row that a plain edit of its text fixes, with the fix.
+function rowFixes(row) {
+  const outcome = currentOutcome(row);
+  return (outcome && outcome.inputs || []).map((input) => ({ input, reading: partialReading(input) }))
+    .filter(({ reading }) => reading !== null && reading.fix !== null)
+    .map(({ input, reading }) => ({ name: input.name, fix: reading.fix }));
+}
+
+function useFixes(undoWords, fixes) {
+  replaceTyped(undoWords, () => {
+    for (const { row, name, fix } of fixes)
+      row[name] = fix;
+  });
+}
+
+function showFixAll() {
+  const fixes = state.sheet.rows.flatMap(rowFixes);
+  $("sheet-fix-all").hidden = fixes.length === 0;
+}
+
+function fixAll() {
+  const fixes = state.sheet.rows.flatMap((row) => rowFixes(row).map((fix) => ({ row, ...fix })));
+  if (fixes.length > 0)
+    useFixes(fixes.length === 1 ? "Undo the fix" : "Undo the " + fixes.length + " fixes", fixes);
+}
+
+// --- A row's outcome. -----------------------------------------------------------
+
+function clearRowOutcome(element) {
+  for (const selector of [".computed", ".row-warning", ".command", ".report", ".message", ".status",
+    ".status-meaning", ".computed-value", ".value-note", ".taper", ".out-of-round", ".fit-reading", ".grades",
+    ".hone-to", ".bore-to"])
+    for (const part of element.querySelectorAll(selector))
+      part.replaceChildren();
+  for (const part of element.querySelectorAll(".taper, .out-of-round"))
+    part.removeAttribute("data-verdict");
+  clearVerdict(element.querySelector(".verdict"));
+  element.querySelector(".verdict").removeAttribute("title");
+  element.classList.remove("unsure", "failed");
+}
+
+// The readings' summary says how many are given, so that a closed row
+// shows that it has them.
+function showReadingsCount(element, row) {
+  const count = Object.values(row.readings).filter((text) => text !== "").length;
+  element.querySelector(".readings summary").textContent = "Bore readings" + (count > 0 ? " (" + count + " of 6)" : "");
+  const details = element.querySelector(".readings");
+  if (count > 0 && !details.open && !details.dataset.shown) {
+    details.open = true;
+    details.dataset.shown = "yes";
+  }
+}
+
+// The bore's taper, out-of-round and the reading the piston is fitted to.
+function showGeometry(element, row, geometry) {
+  for (const [selector, part] of [[".taper", "taper"], [".out-of-round", "outOfRound"]]) {
+    const shown = element.querySelector(selector);
+    const figure = geometry === null ? null : geometry[part];
+    shown.textContent = figure === null ? "" : figure.words;
+    if (figure !== null && figure.verdict !== null)
+      shown.dataset.verdict = figure.verdict;
+    else
+      shown.removeAttribute("data-verdict");
+  }
+  const words = geometry === null ? [] : [geometry.fittingWords, ...geometry.refused.map(({ words }) => words)];
+  if (geometry !== null && geometry.fitting !== null && row.bore !== "")
+    words.push("The bore field's " + row.bore + " is not used.");
+  element.querySelector(".fit-reading").textContent = words.filter((w) => w).join(" ");
+  for (const input of element.querySelectorAll('input[name="reading"]')) {
+    const key = readingKey(input.dataset.height, input.dataset.direction);
+    const refused = geometry !== null && geometry.refused.some((r) => r.key === key);
+    if (refused)
+      input.setAttribute("aria-invalid", "true");
+    else
+      input.removeAttribute("aria-invalid");
+  }
+}
+
+function showComputedValue(element, outcome) {
+  const { values, computed, described } = outcome;
+  if (values === null || computed === null || described.tone === "failed")
+    return;
+  const cell = element.querySelector(`[data-dimension="${computed}"] .computed-value`);
+  const value = Object.assign(document.createElement("span"), {
+    className: "value", textContent: valueAlone(values[computed], state.sheet.units[computed]),
+  });
+  const mark = Object.assign(document.createElement("span"), { className: "computed-mark", textContent: "computed" });
+  cell.append(value, " ", mark);
+}
+
+// Beside each value read in part, what was read; and its fix, where a
+// plain edit of the text is one.
+function showReadings(element, row, outcome) {
+  for (const input of outcome.inputs || []) {
+    const reading = partialReading(input);
+    if (reading === null)
+      continue;
+    const note = element.querySelector(`[data-dimension="${input.name}"] .value-note`);
+    note.textContent = reading.taken === null ? "no number" : "read as " + reading.taken;
+    if (reading.fix === null)
+      continue;
+    note.append(" ", fixButton(reading.fix, "the " + input.name + " of cylinder " + row.cylinder, () =>
+      useFixes("Undo the fix of cylinder " + row.cylinder + "'s " + input.name + " (back to " + quoted(input.text) + ")",
+        [{ row, name: input.name, fix: reading.fix }])));
+  }
+}
+
+function showBoreToSizes(element, outcome) {
+  const { sizes, grades } = outcome;
+  element.querySelector(".grades").textContent = grades === null ? "" : gradesWords(grades);
+  const unit = state.sheet.units.bore;
+  element.querySelector(".hone-to").textContent = sizes === null ? "" : sizes.honeTo === null ? sizes.problem :
+    "Hone to " + endSentence(valueInUnit(sizes.honeTo, unit));
+  element.querySelector(".bore-to").textContent = sizes === null || sizes.boreTo === null ? "" :
+    "Bore to " + endSentence(valueInUnit(sizes.boreTo, unit));
+}
+
+function showRowOutcome(element, row, outcome) {
+  clearRowOutcome(element);
+  const { result, described } = outcome;
+  element.querySelector(".computed").textContent = [described.sentence, described.why].filter((t) => t).join(" ");
+  element.querySelector(".row-warning").textContent = outcome.warning ? "⚠ " + outcome.warning : "";
+  const verdict = element.querySelector(".verdict");
+  showVerdict(verdict, outcome);
+  if (outcome.verdict !== null) {
+    verdict.textContent = VERDICTS[outcome.verdict].symbol + " " + VERDICTS[outcome.verdict].word;
+    verdict.title = outcome.verdictText;
+  }
+  element.querySelector(".command").textContent = commandLine(outcome.args || []);
+  element.querySelector(".report").textContent = result.stdout;
+  element.querySelector(".message").textContent = result.stderr;
+  element.querySelector(".status").textContent = String(result.status);
+  element.querySelector(".status-meaning").textContent = statusMeaning(result.status);
+  if (described.tone !== "answer")
+    element.classList.add(described.tone);
+  showComputedValue(element, outcome);
+  showReadings(element, row, outcome);
+  showGeometry(element, row, outcome.geometry);
+  showBoreToSizes(element, outcome);
+}
+
+// --- Runs. --------------------------------------------------------------------------
+
+// Runs the row as it stands; what it showed goes at once. A run whose row
+// has changed while it ran is dropped: the change started its own.
+export function computeRow(row) {
+  row.outcome = null;
+  row.outcomeKey = null;
+  const element = rowElement(row);
+  if (element !== null)
+    clearRowOutcome(element);
+  showFixAll();
+  if (rowIsEmpty(row))
+    return Promise.resolve();
+  const key = runKey(row, state.sheet, state.band);
+  return rowOutcome(row, state.sheet, state.band).then((outcome) => {
+    if (runKey(row, state.sheet, state.band) !== key || !state.sheet.rows.includes(row))
+      return;
+    row.outcome = outcome;
+    row.outcomeKey = key;
+    const shown = rowElement(row);
+    if (shown !== null)
+      showRowOutcome(shown, row, outcome);
+    showFixAll();
+    showSummary();
+  });
+}
+
+export async function computeRows() {
+  await Promise.all(state.sheet.rows.map(computeRow));
+  await showSummary();
+  pistfitTest.sheetDoneAt = performance.now();
+}
+
+// The engine's summary over the rows' current outcomes; only the last
+// one asked for is shown.
+let summaryTicket = 0;
+async function showSummary() {
+  const ticket = ++summaryTicket;
+  const summary = await sheetSummary(state.sheet, state.band);
+  if (ticket !== summaryTicket)
+    return;
+  $("summary").replaceChildren(...(summary === null ? [] : summary.words.map((words) =>
+    Object.assign(document.createElement("p"), { textContent: words }))));
+}
+
+export function bindRows() {
+  // Compute: nothing typed changes, and the sheet runs again.
+  $("sheet-form").addEventListener("submit", (event) => {
+    event.preventDefault();
+    sheetEdit(() => {}, { kind: "ran", reruns: ["sheet"] });
+  });
+  $("add-cylinder").addEventListener("click", addRow);
+  $("sheet-clear").addEventListener("click", clearSheet);
+  $("sheet-fix-all").addEventListener("click", fixAll);
+  for (const { name } of DIMENSIONS)
+    $("sheet-" + name + "-unit").addEventListener("change", () => {
+      sheetEdit(() => {
+        state.sheet.units[name] = checkedUnit($("sheet-" + name + "-unit").value, state.sheet.units[name]);
+      }, { reruns: ["sheet"] });
+    });
+}

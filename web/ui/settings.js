@@ -1,0 +1,102 @@
+// The sheet's engine header and settings: the engine's name, date and
+// notes, the temperatures and their warnings, the limits of taper and
+// out-of-round, the fitting reading, the grades and the machinist's target.
+import { UNITS, HEADER_FIELDS, SETTINGS, FIT_RULES } from "../logic/facts.js";
+import { $, showRefusedLines } from "../widgets/dom.js";
+import { state, edit } from "../state.js";
+import { checkedUnit } from "../logic/record.js";
+import { limitsProblemOf, TAPER_DEFINITION, OUT_OF_ROUND_DEFINITION } from "../logic/readings.js";
+import { temperatureWarning } from "../logic/summary.js";
+import { sheetGrades, orNothing } from "../logic/sheetruns.js";
+import { showPrinted } from "../widgets/print.js";
+
+const settingOf = ({ part, name }) => part === "sheet" ? state.sheet[name] : state.sheet[part][name];
+function setSetting({ part, name, kind }, value) {
+  const values = part === "sheet" ? state.sheet : state.sheet[part];
+  values[name] = kind === "unit" ? checkedUnit(value, values[name]) : value;
+}
+
+// A fieldset of settings none of which is given prints not at all.
+function markUnusedSettings() {
+  const { limits, grades, boreTo, fitRule, header } = state.sheet;
+  $("limits-problem").closest("fieldset").classList.toggle("unused",
+    limits.taper === "" && limits.outOfRound === "" && fitRule === FIT_RULES[0].rule);
+  $("bore-to-problem").closest("fieldset").classList.toggle("unused",
+    grades.text === "" && boreTo.target === "" && boreTo.allowance === "");
+  $("temperature-unit-field").classList.toggle("unused",
+    header.temperatureBlock === "" && header.temperaturePistons === "");
+}
+
+export function showSettings() {
+  for (const { name, id } of HEADER_FIELDS)
+    $(id).value = state.sheet.header[name];
+  markUnusedSettings();
+  for (const setting of SETTINGS)
+    $(setting.id).value = settingOf(setting);
+  $("reading-definitions").textContent = TAPER_DEFINITION + " " + OUT_OF_ROUND_DEFINITION;
+  $("limits-problem").textContent = limitsProblemOf(state.sheet.limits);
+}
+
+// The warnings on the temperatures the parts were measured at.
+let temperatureTicket = 0;
+async function showTemperatureNotes() {
+  const ticket = ++temperatureTicket;
+  const unit = state.sheet.temperatureUnit;
+  const words = [];
+  for (const [name, what] of [["temperatureBlock", "The block: "], ["temperaturePistons", "The pistons: "]]) {
+    const warning = await orNothing(temperatureWarning(state.sheet.header[name], unit));
+    if (warning)
+      words.push(what + warning);
+  }
+  if (ticket === temperatureTicket)
+    $("temperature-note").textContent = words.join(" ");
+}
+
+// The refused lines of the grades, each with its fix, an undoable edit.
+async function showGradeProblems() {
+  const read = await orNothing(sheetGrades(state.sheet.grades));
+  const refused = read === null ? [] : read.refused;
+  showRefusedLines($("grades-problems"), refused, ({ line }) => "line " + line + " of the grades", ({ line, fix }) => {
+    const lines = state.sheet.grades.text.split(/\r?\n/);
+    lines[line - 1] = fix;
+    edit(() => {
+      state.sheet.grades.text = lines.join("\n");
+    }, { kind: "replaced", undoWords: "Undo the fix of line " + line + " of the grades", reruns: ["sheet"] });
+    showPrinted("sheet");
+  });
+}
+
+// The settings' notes, as the sheet runs: the temperatures, the grades'
+// refused lines and the unit of the machinist's target.
+export function showSettingNotes() {
+  $("bore-to-unit").textContent = "in the band's unit, " + UNITS[state.band.unit].short;
+  showTemperatureNotes();
+  showGradeProblems();
+}
+
+// A setting changes what the rows' runs are and runs them all again; a
+// header field changes only the notes.
+export function bindSettings() {
+  for (const setting of SETTINGS)
+    for (const type of ["input", "change"])
+      $(setting.id).addEventListener(type, () => {
+        if (settingOf(setting) === $(setting.id).value)
+          return;
+        edit(() => setSetting(setting, $(setting.id).value),
+          { reruns: ["sheet"], typing: type === "input" && $(setting.id).tagName === "INPUT" });
+        showPrinted("sheet");
+        $("limits-problem").textContent = limitsProblemOf(state.sheet.limits);
+        markUnusedSettings();
+      });
+  for (const { name, id } of HEADER_FIELDS)
+    for (const type of ["input", "change"])
+      $(id).addEventListener(type, () => {
+        if (state.sheet.header[name] === $(id).value)
+          return;
+        edit(() => {
+          state.sheet.header[name] = $(id).value;
+        }, { reruns: ["notes"], typing: type === "input" });
+        showPrinted("sheet");
+        markUnusedSettings();
+      });
+}
