@@ -164,7 +164,7 @@ def measure(site, runs):
 
 
 # What index.html waits for before its answer: the files its head names.
-WAITED_FOR = re.compile(r'<(?:link rel="(?:stylesheet|preload)"|script)[^>]* (?:href|src)="([^"]+)"')
+WAITED_FOR = re.compile(r'<(?:link rel="(?:stylesheet|preload|modulepreload)"|script)[^>]* (?:href|src)="([^"]+)"')
 
 
 def answer_files(site, page):

@@ -1,6 +1,8 @@
 // The page's start, and its one entry: the panels side by side, the one
 // listener of every edit, and the engine opened (this tab's own, a link's
-// as a new engine, or the last one kept) and run.
+// as a new engine, or the last one kept) and run. The first answer needs
+// only the form, the program and its host; the rest of the page (later.js)
+// loads after it.
 import "./ui/update.js";
 import { DIMENSIONS, UNITS } from "./logic/facts.js";
 import { state, onEdit } from "./state.js";
@@ -12,32 +14,39 @@ import { readInputs, argumentsFor, entriesOfArguments, typedText } from "./logic
 import { host } from "./host/program.js";
 import { showFormFields, showFormStart, showNotes, showRun, computeForm, rerunForm, bindForm } from "./ui/form.js";
 import { showBands, bindBands } from "./ui/band.js";
-import { showRows, computeRows, computeRow, bindRows } from "./ui/rows.js";
-import { showSettings, showSettingNotes, bindSettings } from "./ui/settings.js";
-import { showMatchFields, forgetMatchNotes, bindMatch } from "./ui/match.js";
 import { showUndo, bindUndo } from "./ui/undo.js";
 import { bindEngines, takeEngine, saveOpenEngine, keepAddress, showEngines } from "./ui/engines.js";
-import { bindExports } from "./ui/export.js";
-import { bindPrintCopies } from "./ui/print.js";
 import { showPrinted } from "./widgets/print.js";
 import { $ } from "./widgets/dom.js";
 import { pistfitTest } from "./testhook.js";
+
+// --- The rest of the page, once loaded. ----------------------------------------
+
+let later = null;
+
+// Loads the rest, wires it and runs the sheet; once.
+let laterLoaded = null;
+function loadLater() {
+  if (laterLoaded === null)
+    laterLoaded = import("./later.js").then((module) => {
+      later = module;
+      later.startLater();
+      return later.computeSheet();
+    });
+  return laterLoaded;
+}
 
 // --- The whole engine. ---------------------------------------------------------
 
 function showWhole() {
   showFormFields();
   showBands();
-  showSettings();
-  showRows();
-  showMatchFields();
   showUndo();
+  if (later !== null)
+    later.showLater();
 }
 
-function computeSheet() {
-  showSettingNotes();
-  return computeRows();
-}
+const computeSheet = () => later === null ? loadLater() : later.computeSheet();
 
 // The form runs when anything is typed in it, the sheet always.
 function computeWhole() {
@@ -56,15 +65,18 @@ function keep({ saves = true, typing = false } = {}) {
   keepAddress(typing);
 }
 
-// What runs again, as the edit names it.
+// What runs again, as the edit names it. The sheet's parts run once the
+// rest of the page is there, which runs them all as it starts.
 function rerun(what, typing) {
   if (what === "form")
     return rerunForm({ typing });
+  if (later === null)
+    return null;
   if (what === "sheet")
-    return computeSheet();
+    return later.computeSheet();
   if (what === "notes")
-    return showSettingNotes();
-  return computeRow(what);
+    return later.showSettingNotes();
+  return later.computeRow(what);
 }
 
 function edited({ kind, reruns, typing, saves }) {
@@ -73,7 +85,8 @@ function edited({ kind, reruns, typing, saves }) {
     rememberUnits(state);
   showUndo();
   if (kind === "opened" || kind === "undone") {
-    forgetMatchNotes();
+    if (later !== null)
+      later.forgetMatchNotes();
     showWhole();
     computeWhole();
     return;
@@ -147,7 +160,8 @@ async function openLink(search) {
   state.form.args = link.args;
   if (inputs !== null)
     showNotes(inputs);
-  return Promise.all([showRun(link.args, inputs), computeSheet()]);
+  // The link's answer first, then the rest.
+  return showRun(link.args, inputs).then(loadLater);
 }
 
 function openSaved(entry) {
@@ -169,13 +183,8 @@ function start() {
   onEdit(edited);
   bindForm();
   bindBands();
-  bindRows();
-  bindSettings();
-  bindMatch();
   bindUndo();
   bindEngines();
-  bindExports();
-  bindPrintCopies();
   // A field left, or a choice made: kept at once, the address included.
   document.addEventListener("change", () => keep());
   // The module loads while the user types.

@@ -120,8 +120,15 @@ class Policy(support.PageTest):
         self.assertIsNotNone(policy, "index.html has a policy")
         directives = dict((d.split()[0], d.split()[1:]) for d in policy.group(1).split(";") if d.strip())
         self.assertEqual(directives.get("default-src"), ["'self'"], "policy default-src")
-        self.assertEqual(directives.get("script-src"), [source_hash(finder.scripts[0]), "'wasm-unsafe-eval'"],
-                         "policy script-src: the inline script's hash, and the module")
+        self.assertEqual(directives.get("script-src"), ["'self'", source_hash(finder.scripts[0]), "'wasm-unsafe-eval'"],
+                         "policy script-src: the site's own files, the inline script's hash, and the module")
+        # What the inline script imports before the first answer comes
+        # with the hash it was built with.
+        preloads = re.findall(r'<link rel="modulepreload" href="([^"]+)" integrity="([^"]+)">', page)
+        self.assertNotEqual(preloads, [], "index.html preloads what its script imports")
+        for name, hash_given in preloads:
+            with open(os.path.join(self.site, name), "rb") as f:
+                self.assertEqual(source_hash(f.read().decode())[1:-1], hash_given, f"the hash of {name}")
         self.assertEqual(directives.get("style-src"), ["'self'"], "policy style-src")
         self.assertEqual(directives.get("worker-src"), ["'self'"], "policy worker-src")
 

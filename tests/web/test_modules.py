@@ -1,8 +1,9 @@
 """The page's modules as a graph of imports: every import names a file of
-web/, main.js reaches every module but Node's adapter and the worker, no
-module reaches itself, no panel of web/ui/ imports another file of web/ui/,
-and the logic of web/logic/ touches no page. Run as a script with --floors,
-it prints the graph floor by floor, each module above everything it imports.
+web/, main.js reaches every module but Node's adapter and the worker, the
+sheet's modules only after the first answer, no module reaches itself, no
+panel of web/ui/ imports another file of web/ui/, and the logic of
+web/logic/ touches no page. Run as a script with --floors, it prints the
+graph floor by floor, each module above everything it imports.
 
     python3 tests/web/test_modules.py [--floors]
 """
@@ -20,6 +21,13 @@ NOT_THE_PAGES = {"host/node_host.js", "site/sw.js"}
 PANELS = "ui/"
 LOGIC = "logic/"
 IMPORT = re.compile(r'^(?:import|export)\s+(?:[^"\']*?\sfrom\s+)?["\'](\.\.?/[^"\']+)["\']', re.M)
+# A module loaded when it is asked for, after the page's first answer.
+LATER_IMPORT = re.compile(r'\bimport\(\s*["\'](\.\.?/[^"\']+)["\']\s*\)')
+# What the first answer does without: the sheet, its readings, grades and
+# summary, the match, the exports and printing.
+LOADED_LATER = {"later.js", "ui/rows.js", "ui/settings.js", "ui/match.js", "ui/export.js", "ui/print.js",
+                "logic/sheetruns.js", "logic/readings.js", "logic/grades.js", "logic/summary.js",
+                "logic/csv.js", "logic/pairing.js"}
 # What only a page has: a module that names one is not the DOM-free logic.
 PAGE_GLOBALS = re.compile(r"\b(?:document|window|localStorage|sessionStorage|history|navigator)\b")
 
@@ -33,11 +41,11 @@ def without_comments(text):
     return re.sub(r"^\s*//.*$", "", text, flags=re.M)
 
 
-def imports_of(name):
+def imports_of(name, pattern=IMPORT):
     """The modules NAME imports, each as a path under web/."""
     folder = os.path.dirname(name)
     return [os.path.normpath(os.path.join(folder, target)).replace(os.sep, "/")
-            for target in IMPORT.findall(source(name))]
+            for target in pattern.findall(source(name))]
 
 
 def module_names():
@@ -49,8 +57,9 @@ def module_names():
     return sorted(names)
 
 
-def module_graph():
-    return {name: imports_of(name) for name in module_names()}
+def module_graph(later=True):
+    """Each module's imports; with LATER, those it loads when asked too."""
+    return {name: imports_of(name) + (imports_of(name, LATER_IMPORT) if later else []) for name in module_names()}
 
 
 def cycle_in(graph):
@@ -119,6 +128,11 @@ class ModuleGraph(unittest.TestCase):
         self.assertEqual(sorted(set(self.graph) - reached), sorted(NOT_THE_PAGES),
                          f"modules {ENTRY} does not reach")
         self.assertEqual(imports_of("site/sw.js"), [], "the worker imports nothing")
+
+    def test_the_first_answer_loads_only_what_it_needs(self):
+        first = reached_from(module_graph(later=False), ENTRY)
+        self.assertEqual(sorted(first & LOADED_LATER), [], "modules loaded before the first answer")
+        self.assertEqual(sorted(LOADED_LATER - reached_from(self.graph, ENTRY)), [], "modules loaded later")
 
     def test_panels_stand_side_by_side(self):
         for name, targets in self.graph.items():

@@ -1,9 +1,12 @@
 """Writes the site into an emptied OUT_DIR: the page, its modules bundled
-from its one entry, main.js, into one minified script, its minified style,
-the other files as they stand, the module, and pistfit.html, the whole page
-in one file that works opened from disk. (The service worker and the
-compressed copies are written after this, by seal_site.py, from the
-finished files.)
+from its one entry, main.js, its minified style, the other files as they
+stand, the module, and pistfit.html, the whole page in one file that works
+opened from disk. In index.html the entry's script is inline and what it
+shares with the rest of the page (later.js, loaded after the first answer)
+is a file preloaded beside it; pistfit.html holds all of it in one classic
+script, in which the rest is run only when it is asked for. (The service
+worker and the compressed copies are written after this, by seal_site.py,
+from the finished files.)
 
 Usage: make_site.py ESBUILD WEB_DIR MODULE OUT_DIR DEPFILE FILE...
 (ESBUILD: the esbuild program, which bundles and minifies. DEPFILE: where
@@ -17,6 +20,7 @@ import html
 import json
 import os
 import re
+import shutil
 import subprocess
 import sys
 
@@ -78,24 +82,48 @@ def minified_style(esbuild, text):
     return esbuild_output(esbuild, ["--loader=css"], "style", text)
 
 
-def bundled_script(esbuild, web_dir, depfile, target):
+# The language level the modules are written in, so that nothing newer
+# comes in.
+SCRIPT_TARGET = "--target=es2022"
+
+
+def bundled_script(esbuild, web_dir, scratch):
     """The page's modules, from its one entry, as one minified classic
-    script; and a depfile that names every file that went into it, so that
-    the build knows them without a list of its own."""
-    outfile, metafile = depfile + ".js", depfile + ".json"
-    # The language level the modules are written in, so that nothing newer
-    # comes in; a classic script, so that the page also runs from disk.
-    esbuild_output(esbuild, [os.path.join(web_dir, ENTRY_NAME), "--bundle", "--format=iife",
-                             "--target=es2022", f"--outfile={outfile}", f"--metafile={metafile}"], "script")
+    script, so that the page also runs from disk; and the files it was
+    bundled from."""
+    outfile, metafile = os.path.join(scratch, "bundle.js"), os.path.join(scratch, "bundle.json")
+    esbuild_output(esbuild, [os.path.join(web_dir, ENTRY_NAME), "--bundle", "--format=iife", SCRIPT_TARGET,
+                             f"--outfile={outfile}", f"--metafile={metafile}"], "script")
     with open(metafile, encoding="utf-8") as f:
-        inputs = sorted(json.load(f)["inputs"])
-    script = read(outfile).decode()
-    os.remove(metafile)
-    os.remove(outfile)
+        inputs = json.load(f)["inputs"]
+    return read(outfile).decode(), inputs
+
+
+def split_script(esbuild, web_dir, scratch):
+    """The page's modules as ES modules split where the entry loads the
+    rest: {"entry": the entry's text, "preloaded": [the names of the files
+    it imports], "files": {name: text}, every file but the entry}."""
+    outdir, metafile = os.path.join(scratch, "split"), os.path.join(scratch, "split.json")
+    esbuild_output(esbuild, [os.path.join(web_dir, ENTRY_NAME), "--bundle", "--format=esm", "--splitting",
+                             SCRIPT_TARGET, f"--outdir={outdir}", "--chunk-names=[name]-[hash]",
+                             f"--metafile={metafile}"], "split script")
+    with open(metafile, encoding="utf-8") as f:
+        outputs = json.load(f)["outputs"]
+    entry_path = next(path for path, output in outputs.items() if output.get("entryPoint"))
+    files = {os.path.basename(path): read(os.path.join(outdir, os.path.basename(path))).decode()
+             for path in outputs if path.endswith(".js") and path != entry_path}
+    preloaded = sorted(os.path.basename(i["path"]) for i in outputs[entry_path]["imports"]
+                       if i["kind"] == "import-statement")
+    entry = read(os.path.join(outdir, os.path.basename(entry_path))).decode()
+    return {"entry": entry, "preloaded": preloaded, "files": files}
+
+
+def write_depfile(depfile, target, inputs):
+    """Names every file the scripts were bundled from, so that the build
+    knows them without a list of its own."""
     # The inputs are named relative to the folder esbuild ran in.
-    paths = " ".join(os.path.abspath(name).replace(" ", "\\ ") for name in inputs)
+    paths = " ".join(os.path.abspath(name).replace(" ", "\\ ") for name in sorted(inputs))
     write(depfile, f"{target}: {paths}\n".encode())
-    return script
 
 
 POLICY_START = '<meta http-equiv="Content-Security-Policy" content="'
@@ -117,28 +145,34 @@ def source_policy(page):
     return page[start:end]
 
 
-def with_inline_script(page, script, before=""):
+def with_inline_script(page, script, before="", kind=""):
     """The page with the script inline where its entry was deferred to: at
-    the end of the body, after BEFORE, which it may need."""
+    the end of the body, after BEFORE, which it may need; KIND, its type
+    attribute, if any."""
     # Inline, the script would end its element early.
     if "</script" in script.lower() or "<!--" in script:
         sys.exit("make_site: the script holds a tag's end; it cannot go inline")
     page = replace_once(page, ENTRY_TAG, "")
-    return replace_once(page, "</body>", before + "<script>" + script + "</script>\n</body>")
+    return replace_once(page, "</body>", before + f"<script{kind}>" + script + "</script>\n</body>")
 
 
-def served_page(page, script, module):
-    """index.html: the script inline, so that it comes with the page rather
-    than a latency later, allowed by its hash; the service worker from the
-    site, which script-src would otherwise govern; the module preloaded
-    with the hash the script fetches it with, so that its one download
-    serves both."""
-    page = replace_once(page, PRELOAD_TAG, PRELOAD_TAG.replace(MODULE_INTEGRITY, integrity(module)))
+def served_page(page, split, module):
+    """index.html: the entry's script inline, so that it comes with the page
+    rather than a latency later, allowed by its hash, and the files it
+    imports preloaded with their hashes beside the module's, so that all
+    come at once; the rest of the page's files come from the site, which
+    script-src keeps allowing, as it does the service worker; the module
+    preloaded with the hash the script fetches it with, so that its one
+    download serves both."""
+    preloads = "".join(f'<link rel="modulepreload" href="{name}" integrity="{integrity(split["files"][name].encode())}">\n'
+                       for name in split["preloaded"])
+    page = replace_once(page, PRELOAD_TAG, PRELOAD_TAG.replace(MODULE_INTEGRITY, integrity(module)) + preloads)
     source = source_policy(page)
-    policy = source.replace("script-src 'self'", "script-src " + script_hash(script), 1)
+    policy = source.replace("script-src 'self'", "script-src 'self' " + script_hash(split["entry"]), 1)
     if policy == source:
-        sys.exit("make_site: the page's policy has no script-src 'self' to replace")
-    return with_policy(with_inline_script(page, script), policy + "; worker-src 'self'")
+        sys.exit("make_site: the page's policy has no script-src 'self' to add to")
+    page = with_inline_script(page, split["entry"], kind=' type="module"')
+    return with_policy(page, policy + "; worker-src 'self'")
 
 
 def bundle(page, style, script, files, module):
@@ -290,20 +324,35 @@ def main():
     esbuild, web_dir, module_path, out_dir, depfile = sys.argv[1:6]
     files = {name: read(os.path.join(web_dir, name)) for name in sys.argv[6:]}
     source_page = files["index.html"].decode()
-    script = bundled_script(esbuild, web_dir, depfile, os.path.join(out_dir, "index.html"))
+    scratch = depfile + ".d"
+    os.makedirs(scratch, exist_ok=True)
+    script, inputs = bundled_script(esbuild, web_dir, scratch)
+    split = split_script(esbuild, web_dir, scratch)
+    shutil.rmtree(scratch)
+    write_depfile(depfile, os.path.join(out_dir, "index.html"), inputs)
     style = minified_style(esbuild, files[STYLE_NAME].decode())
     with open(os.path.join(web_dir, FACTS_NAME), encoding="utf-8") as f:
         facts = json.load(f)
     page = expand(source_page, facts)
     module = read(module_path)
-    # Before the script's hash is taken for the pages' policies.
+    # Before the scripts' hashes are taken for the pages' policies and
+    # preloads: the one file of each that fetches the module names its hash.
     script = replace_once(script, MODULE_INTEGRITY, integrity(module), "the script")
+    texts = {"": split["entry"], **split["files"]}
+    holders = [name for name, text in texts.items() if MODULE_INTEGRITY in text]
+    if len(holders) != 1:
+        sys.exit(f"make_site: expected one file of the split script to fetch the module, not {holders}")
+    texts[holders[0]] = replace_once(texts[holders[0]], MODULE_INTEGRITY, integrity(module), "the split script")
+    split["entry"] = texts.pop("")
+    split["files"] = texts
 
     site = dict(files)
-    site["index.html"] = served_page(page, script, module).encode()
+    site["index.html"] = served_page(page, split, module).encode()
     site[STYLE_NAME] = style.encode()
     site[MODULE_NAME] = module
     site[BUNDLE_NAME] = bundle(page, style, script, files, module).encode()
+    for name, text in split["files"].items():
+        site[name] = text.encode()
 
     emptied(out_dir)
     for name, data in site.items():

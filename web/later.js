@@ -1,0 +1,36 @@
+// Everything of the page but the form's first answer, which main.js loads
+// after it: the sheet's rows and settings, the match, the exports and
+// printing, side by side as main.js has the others.
+import { showRows, computeRows, computeRow, bindRows } from "./ui/rows.js";
+import { showSettings, showSettingNotes, bindSettings } from "./ui/settings.js";
+import { showMatchFields, forgetMatchNotes, bindMatch } from "./ui/match.js";
+import { bindExports } from "./ui/export.js";
+import { bindPrintCopies } from "./ui/print.js";
+import { $ } from "./widgets/dom.js";
+
+export { computeRow, forgetMatchNotes, showSettingNotes };
+
+// The parts shown from the state, as at start.
+export function showLater() {
+  showSettings();
+  showRows();
+  showMatchFields();
+}
+
+export function computeSheet() {
+  showSettingNotes();
+  return computeRows();
+}
+
+// The parts wired and shown; the fields that waited for them (inert till
+// now, so that nothing is typed where no one listens) open for typing.
+export function startLater() {
+  bindRows();
+  bindSettings();
+  bindMatch();
+  bindExports();
+  bindPrintCopies();
+  showLater();
+  for (const id of ["sheet-form", "match-section"])
+    $(id).inert = false;
+}
