@@ -1,14 +1,15 @@
 // Everything of the page but the form's first answer, which main.js loads
-// after it: the sheet's rows and settings, the match, the exports and
-// printing, side by side as main.js has the others.
+// after it: the sheet's rows and settings, the match, the engines kept,
+// the exports and printing, side by side as main.js has the others.
 import { showRows, computeRows, computeRow, bindRows } from "./ui/rows.js";
 import { showSettings, showSettingNotes, bindSettings } from "./ui/settings.js";
 import { showMatchFields, forgetMatchNotes, bindMatch } from "./ui/match.js";
 import { bindExports } from "./ui/export.js";
 import { bindPrintCopies } from "./ui/print.js";
+import { showEngines, bindEngines } from "./ui/engines.js";
 import { $ } from "./widgets/dom.js";
 
-export { computeRow, forgetMatchNotes, showSettingNotes };
+export { computeRow, forgetMatchNotes, showSettingNotes, showEngines };
 
 // The parts shown from the state, as at start.
 export function showLater() {
@@ -30,7 +31,9 @@ export function startLater() {
   bindMatch();
   bindExports();
   bindPrintCopies();
+  bindEngines();
   showLater();
-  for (const id of ["sheet-form", "match-section"])
+  showEngines();
+  for (const id of ["engines-panel", "sheet-form", "match-section"])
     $(id).inert = false;
 }

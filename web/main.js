@@ -15,7 +15,7 @@ import { host } from "./host/program.js";
 import { showFormFields, showFormStart, showNotes, showRun, computeForm, rerunForm, bindForm } from "./ui/form.js";
 import { showBands, bindBands } from "./ui/band.js";
 import { showUndo, bindUndo } from "./ui/undo.js";
-import { bindEngines, takeEngine, saveOpenEngine, keepAddress, showEngines } from "./ui/engines.js";
+import { saveOpenEngine, keepAddress, takeEngine } from "./storage/keep.js";
 import { showPrinted } from "./widgets/print.js";
 import { $ } from "./widgets/dom.js";
 import { pistfitTest } from "./testhook.js";
@@ -56,12 +56,19 @@ function computeWhole() {
 
 // --- The one listener of every edit. -----------------------------------------
 
-// The engine kept in storage and in the address.
+// The engine kept in storage, and the list of engines shown anew once it
+// is there.
+function save(saves = true) {
+  const problem = saves ? saveOpenEngine() : null;
+  if (problem !== null)
+    $("storage-note").textContent = problem;
+  if (later !== null)
+    later.showEngines();
+}
+
+// And in the address.
 function keep({ saves = true, typing = false } = {}) {
-  if (saves)
-    saveOpenEngine();
-  else
-    showEngines();
+  save(saves);
   keepAddress(typing);
 }
 
@@ -84,7 +91,7 @@ function edited({ kind, reruns, typing, saves }) {
   if (kind === "typed" || kind === "replaced")
     rememberUnits(state);
   showUndo();
-  if (kind === "opened" || kind === "undone") {
+  if (kind === "opened" || kind === "copied" || kind === "undone") {
     if (later !== null)
       later.forgetMatchNotes();
     showWhole();
@@ -153,7 +160,7 @@ async function openLink(search) {
   const same = savedEngines().engines.find((entry) => sameRecord(entry.record, typedRecord(state)));
   takeEngine(same ? same.id : newEngineId(), same !== undefined);
   if (!same)
-    saveOpenEngine();
+    save();
   showWhole();
   if (link.args === null)
     return computeWhole();
@@ -184,7 +191,6 @@ function start() {
   bindForm();
   bindBands();
   bindUndo();
-  bindEngines();
   // A field left, or a choice made: kept at once, the address included.
   document.addEventListener("change", () => keep());
   // The module loads while the user types.
@@ -199,7 +205,6 @@ function start() {
     const entry = (tab && savedEngine(tab.id)) || savedEngine(lastEngineId());
     opened = entry ? openSaved(entry) : openFresh();
   }
-  showEngines();
   return opened;
 }
 

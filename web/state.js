@@ -30,6 +30,7 @@ export const EDIT_KINDS = {
   ran: { undo: "keep", saves: true }, // a run asked for: the form's vector recorded, or the sheet run again
   undone: { undo: "forget", saves: true }, // the undo taken: the record before it back
   opened: { undo: "forget", saves: false }, // another engine on the page
+  copied: { undo: "forget", saves: true }, // a copy of an engine on the page, kept at once
 };
 
 let editListener = () => {};

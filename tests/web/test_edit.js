@@ -26,6 +26,7 @@ const KINDS = [
   { kind: "ran", undo: "kept", saves: true },
   { kind: "undone", undo: "forgotten", saves: true },
   { kind: "opened", undo: "forgotten", saves: false },
+  { kind: "copied", undo: "forgotten", saves: true },
 ];
 
 test("each kind of edit keeps, offers or forgets the undo as its rule says, and tells the listener once", () => {

@@ -25,7 +25,7 @@ IMPORT = re.compile(r'^(?:import|export)\s+(?:[^"\']*?\sfrom\s+)?["\'](\.\.?/[^"
 LATER_IMPORT = re.compile(r'\bimport\(\s*["\'](\.\.?/[^"\']+)["\']\s*\)')
 # What the first answer does without: the sheet, its readings, grades and
 # summary, the match, the exports and printing.
-LOADED_LATER = {"later.js", "ui/rows.js", "ui/settings.js", "ui/match.js", "ui/export.js", "ui/print.js",
+LOADED_LATER = {"later.js", "ui/rows.js", "ui/settings.js", "ui/match.js", "ui/engines.js", "ui/export.js", "ui/print.js",
                 "logic/sheetruns.js", "logic/readings.js", "logic/grades.js", "logic/summary.js",
                 "logic/csv.js", "logic/pairing.js"}
 # What only a page has: a module that names one is not the DOM-free logic.

@@ -49,8 +49,8 @@ export const bandGiven = (band) => groupGiven("band", band);
 export const bandOrNull = (band) => bandGiven(band) ? { min: band.min, max: band.max, unit: band.unit } : null;
 
 // A setting's value in a record's sheet, and its place to write to.
-const settingOf = (sheet, { part, name }) => part === "sheet" ? sheet[name] : sheet[part][name];
-function putSetting(sheet, { part, name }, value) {
+export const settingOf = (sheet, { part, name }) => part === "sheet" ? sheet[name] : sheet[part][name];
+export function putSetting(sheet, { part, name }, value) {
   if (part === "sheet")
     sheet[name] = value;
   else

@@ -1,45 +1,18 @@
-// The engines kept in the browser, as the page shows them: every change
-// saved at once, #engines to open, duplicate and delete them (with an
-// undo), a new engine, and the open engine's link copied.
+// The engines kept in the browser, as the page shows them: #engines to
+// open, duplicate and delete them (with an undo), a new engine, and the
+// open engine's link copied.
 import { $ } from "../widgets/dom.js";
 import { state, edit } from "../state.js";
-import { typedRecord, recordIsEmpty, loadRecord, emptyRecordWithUnits } from "../logic/record.js";
-import { addressOf, writeAddress, writeAddressSoon } from "../storage/address.js";
-import { savedEngines, saveEngine, deleteEngine, putBack, newEngineId, rememberTab } from "../storage/engines.js";
+import { typedRecord, loadRecord, emptyRecordWithUnits } from "../logic/record.js";
+import { addressOf, writeAddress } from "../storage/address.js";
+import { savedEngines, deleteEngine, putBack, newEngineId, rememberTab } from "../storage/engines.js";
+import { takeEngine } from "../storage/keep.js";
 import { quoted } from "../logic/words.js";
 
 const engineName = (record) => record.sheet.header.engine || "Engine without a name";
 
 function showStorageNote(words) {
   $("storage-note").textContent = words;
-}
-
-// Keeps the open engine in storage.
-export function saveOpenEngine() {
-  const record = typedRecord(state);
-  if (state.engineSaved || !recordIsEmpty(record)) {
-    const problem = saveEngine(state.engineId, record);
-    showStorageNote(problem);
-    state.engineSaved = problem === "" || state.engineSaved;
-  }
-  showEngines();
-}
-
-// The address keeps every change at once, but while the user types; the
-// tab remembers each address it wrote for its engine.
-export function keepAddress(typing) {
-  const written = (query) => rememberTab(state.engineId, query);
-  if (typing)
-    writeAddressSoon(written);
-  else
-    written(writeAddress());
-}
-
-// The open engine's id: saved already, or to be saved at its first change.
-export function takeEngine(id, saved) {
-  state.engineId = id;
-  state.engineSaved = saved;
-  rememberTab(id, window.location.search.slice(1));
 }
 
 // An engine's line in the list: its name, its date and when it was
@@ -108,12 +81,12 @@ export function showEngines() {
 }
 
 // Another engine on the page, under its id: an edit of its own kind, which
-// main.js draws and runs whole.
-function showOpened(id, saved, record) {
+// main.js draws and runs whole; a copy is kept at once.
+function showOpened(id, saved, record, kind = "opened") {
   edit(() => {
     takeEngine(id, saved);
     loadRecord(state, record);
-  }, { kind: "opened" });
+  }, { kind });
 }
 
 function openEngine(entry) {
@@ -127,8 +100,7 @@ function newEngine() {
 function duplicateEngine(entry) {
   const record = structuredClone(entry.record);
   record.sheet.header.engine = engineName(entry.record) + " (copy)";
-  showOpened(newEngineId(), false, record);
-  saveOpenEngine();
+  showOpened(newEngineId(), false, record, "copied");
 }
 
 function removeEngine(entry) {

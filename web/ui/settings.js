@@ -4,17 +4,15 @@
 import { UNITS, HEADER_FIELDS, SETTINGS, FIT_RULES } from "../logic/facts.js";
 import { $, showRefusedLines } from "../widgets/dom.js";
 import { state, edit } from "../state.js";
-import { checkedUnit } from "../logic/record.js";
+import { checkedUnit, settingOf as settingOfSheet, putSetting } from "../logic/record.js";
 import { limitsProblemOf, TAPER_DEFINITION, OUT_OF_ROUND_DEFINITION } from "../logic/readings.js";
 import { temperatureWarning } from "../logic/summary.js";
 import { sheetGrades, orNothing } from "../logic/sheetruns.js";
 import { showPrinted } from "../widgets/print.js";
 
-const settingOf = ({ part, name }) => part === "sheet" ? state.sheet[name] : state.sheet[part][name];
-function setSetting({ part, name, kind }, value) {
-  const values = part === "sheet" ? state.sheet : state.sheet[part];
-  values[name] = kind === "unit" ? checkedUnit(value, values[name]) : value;
-}
+const settingOf = (setting) => settingOfSheet(state.sheet, setting);
+const setSetting = (setting, value) => putSetting(state.sheet, setting,
+  setting.kind === "unit" ? checkedUnit(value, settingOf(setting)) : value);
 
 // A fieldset of settings none of which is given prints not at all.
 function markUnusedSettings() {
