@@ -24,14 +24,22 @@ import { pistfitTest } from "./testhook.js";
 
 let later = null;
 
-// Loads the rest, wires it and runs the sheet; once.
+// Loads the rest, wires it and runs the sheet; once, or again at the next
+// run after a load that failed, which is said, since till then the sheet
+// takes no typing.
+const LATER_FAILED = "The rest of the page (the build sheet, the match and the engines kept) could not be " +
+  "loaded, so it takes no typing yet; it is tried again at the next calculation, or reload the page.";
 let laterLoaded = null;
 function loadLater() {
   if (laterLoaded === null)
     laterLoaded = import("./later.js").then((module) => {
+      $("later-note").textContent = "";
       later = module;
       later.startLater();
       return later.computeSheet();
+    }, () => {
+      laterLoaded = null;
+      $("later-note").textContent = LATER_FAILED;
     });
   return laterLoaded;
 }
@@ -75,6 +83,8 @@ function keep({ saves = true, typing = false } = {}) {
 // What runs again, as the edit names it. The sheet's parts run once the
 // rest of the page is there, which runs them all as it starts.
 function rerun(what, typing) {
+  if (later === null)
+    loadLater();
   if (what === "form")
     return rerunForm({ typing });
   if (later === null)

@@ -6,6 +6,9 @@ takes the undo away and keeps the typing, through a reload too. Opening a
 kept engine is no edit of it: it is not saved again."""
 
 import json
+import os
+import shutil
+import tempfile
 
 import support
 from support import By, WebDriverWait
@@ -87,6 +90,35 @@ class EditPath(support.PageTest):
         """{engine name: (id, time saved)} as stored."""
         stored = json.loads(self.driver.execute_script("return localStorage.getItem('pistfit-engines')"))
         return {e["record"]["sheet"]["header"]["engine"]: (e["id"], e["savedAt"]) for e in stored["engines"]}
+
+
+class LaterWithheld(support.PageTest):
+    """The site without the rest of the page, which loads after the first
+    answer: the answer comes, and the sheet that cannot take typing says so."""
+
+    # The server of each test serves the class's copy of the site.
+    fresh_browser = True
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.scratch = tempfile.mkdtemp(prefix="pistfit-later-")
+        cls.site = os.path.join(cls.scratch, "site")
+        shutil.copytree(support.site_dir(), cls.site, ignore=shutil.ignore_patterns("later-*"))
+
+    @classmethod
+    def tearDownClass(cls):
+        super().tearDownClass()
+        shutil.rmtree(cls.scratch, ignore_errors=True)
+
+    def test_the_answer_comes_and_the_sheet_says_it_cannot_be_typed_into(self):
+        case = self.cases["BoreFromPistonAndClearance"]
+        self.open(support.query(case["args"]))
+        self.assertRun("without the rest of the page", support.page_result(self.driver), case)
+        note = self.driver.find_element(By.ID, "later-note").text
+        self.assertIn("could not be loaded, so it takes no typing yet", note, "the note on the rest of the page")
+        self.assertTrue(self.driver.execute_script("return document.getElementById('sheet-form').inert"),
+                        "the sheet takes no typing")
 
 
 if __name__ == "__main__":
