@@ -1,7 +1,8 @@
 # The page's tests, in the WebAssembly build that makes the site: each
 # tests/browser/test_*.py drives the page in headless Chromium, each
-# tests/web/test_*.js and test_*.py checks the page's logic. Every one is a
-# test of its own, found when the build is configured.
+# tests/web/test_*.js and test_*.py checks the page's logic. Each is a test
+# of its own, or a test for each of its parts, found when the build is
+# configured.
 include(${PROJECT_SOURCE_DIR}/tests/e2e/host.cmake)
 
 # The end-to-end table as the page must print it, from a native build; and
@@ -35,12 +36,49 @@ set_tests_properties(browser/axe_core PROPERTIES FIXTURES_SETUP axe_core LABELS 
 set(page_environment PISTFIT_SITE=${site} PISTFIT_CASES=${e2e_cases_json} PISTFIT_AXE=${axe}
   PISTFIT_OUT=${out} PISTFIT_NATIVE=${native_program})
 file(GLOB browser_files CONFIGURE_DEPENDS ${browser_tests}/test_*.py)
-foreach(file IN LISTS browser_files)
+# Each part of a file that support.py lists is a test, browser/FILE or
+# browser/FILE/PART, so that the parts run side by side; what a part holds
+# is said beside the tests, in their classes, and the tests are made in the
+# order it lists them. A class or test added to a file configures the build
+# again. A file that cannot be listed (its module does not import) is one
+# test, which fails as it would have.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${browser_files} ${browser_tests}/support.py)
+execute_process(COMMAND ${python} ${browser_tests}/support.py --list ${browser_files}
+  RESULT_VARIABLE listed_status OUTPUT_VARIABLE listed ERROR_VARIABLE listed_error)
+if(NOT listed_status EQUAL 0)
+  message(WARNING "tests/browser: the tests could not be listed, so each file is one test:\n${listed_error}")
+  set(listed)
+endif()
+string(REPLACE "\n" ";" listed "${listed}")
+set(browser_tests_made)
+set(files_listed)
+foreach(line IN LISTS listed)
+  if(NOT line MATCHES "^([^\t]+)\t([^\t]*)\t(.+)$")
+    continue()
+  endif()
+  set(file "${CMAKE_MATCH_1}")
+  set(part "${CMAKE_MATCH_2}")
+  separate_arguments(names UNIX_COMMAND "${CMAKE_MATCH_3}")
   get_filename_component(stem ${file} NAME_WE)
-  add_test(NAME browser/${stem} COMMAND ${python} ${file})
-  set_tests_properties(browser/${stem} PROPERTIES LABELS browser FIXTURES_REQUIRED axe_core
-    ENVIRONMENT "${page_environment}")
+  set(name browser/${stem})
+  if(NOT part STREQUAL "")
+    string(APPEND name /${part})
+  endif()
+  add_test(NAME ${name} COMMAND ${python} ${file} ${names})
+  list(APPEND browser_tests_made ${name})
+  list(APPEND files_listed ${file})
 endforeach()
+foreach(file IN LISTS browser_files)
+  if(NOT file IN_LIST files_listed)
+    get_filename_component(stem ${file} NAME_WE)
+    add_test(NAME browser/${stem} COMMAND ${python} ${file})
+    list(APPEND browser_tests_made browser/${stem})
+  endif()
+endforeach()
+if(browser_tests_made)
+  set_tests_properties(${browser_tests_made} PROPERTIES LABELS browser FIXTURES_REQUIRED axe_core
+    ENVIRONMENT "${page_environment}")
+endif()
 
 file(GLOB web_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/web/test_*.js
   ${PROJECT_SOURCE_DIR}/tests/web/test_*.py)
@@ -53,6 +91,10 @@ foreach(file IN LISTS web_files)
   else()
     add_test(NAME web/${name} COMMAND ${python} ${file})
   endif()
+  # Not that they need it: CTest starts first the tests that others wait
+  # for, and the web tests, which are short, wait for the longest test of
+  # the build, the module's digits (tests/wasm/), so that it starts with the
+  # first tests rather than after the last.
   set_tests_properties(web/${name} PROPERTIES LABELS web ENVIRONMENT "${page_environment}"
-    SKIP_REGULAR_EXPRESSION "${pistfit_tool_skip}")
+    SKIP_REGULAR_EXPRESSION "${pistfit_tool_skip}" DEPENDS wasm/digits)
 endforeach()

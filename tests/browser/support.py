@@ -13,7 +13,9 @@ Inputs (a missing one fails the test that needs it, never skips it):
   PISTFIT_CHROMIUM, PISTFIT_CHROMEDRIVER  override /usr/bin's
 """
 
+import atexit
 import functools
+import importlib.util
 import json
 import os
 import re
@@ -29,6 +31,7 @@ from decimal import Decimal
 from http.server import SimpleHTTPRequestHandler, ThreadingHTTPServer
 
 from selenium import webdriver
+from selenium.common.exceptions import NoSuchElementException
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
@@ -221,42 +224,54 @@ def color_scheme(driver, scheme, media=""):
 
 
 class PageTest(unittest.TestCase):
-    """A test class of the page. Its tests share one server, profile,
-    download folder and browser; with `fresh_browser` each test gets its own
-    (and each case of a table that calls `fresh`), for tests of what a
-    profile keeps between visits, such as the service worker and its caches.
-    `serve` makes the server: the built site, unless a class says otherwise."""
+    """A test class of the page. Its tests share one server and download
+    folder, in the browser that the classes run in one process share: the
+    server's new port makes each class an origin of its own, which the
+    browser has kept nothing for (no storage, service worker or caches).
+    With `fresh_origin` each test gets a server, and so an origin, of its
+    own (and each case of a table that calls `fresh`), for tests of what
+    the browser keeps for an origin between visits; with `fresh_browser`
+    each test gets a profile and a browser of its own too. `serve` makes the
+    server: the built site, unless a class says otherwise."""
 
     maxDiff = None
+    fresh_origin = False
     fresh_browser = False
+    # A class that CTest runs by itself, beside the rest of its file.
+    apart = False
 
     @classmethod
     def serve(cls):
         return Server(cls.site)
 
     @classmethod
+    def fresh_each_test(cls):
+        return cls.fresh_origin or cls.fresh_browser
+
+    @classmethod
     def setUpClass(cls):
         cls.cases = cases()
         cls.site = site_dir()
-        if not cls.fresh_browser:
-            start_browser(cls)
+        if not cls.fresh_each_test():
+            start_browser(cls, shared=True)
 
     @classmethod
     def tearDownClass(cls):
-        if not cls.fresh_browser:
+        if not cls.fresh_each_test():
             stop_browser(cls)
 
     def setUp(self):
-        if self.fresh_browser:
+        if self.fresh_each_test():
             self.addCleanup(stop_browser, self)
-            start_browser(self)
+            start_browser(self, shared=not self.fresh_browser)
         resize(self.driver, DESKTOP)
         color_scheme(self.driver, "light")
 
     def fresh(self):
-        """A new server, profile and browser in this test's own."""
+        """A new server in this test's own, and with `fresh_browser` a new
+        profile and browser."""
         stop_browser(self)
-        start_browser(self)
+        start_browser(self, shared=not self.fresh_browser)
 
     def open(self, query_string="", page="index.html", keep_storage=False):
         """The page at an address, by default with nothing kept from an
@@ -291,36 +306,96 @@ def forget_storage(driver, origin):
     driver.execute_script("localStorage.clear(); sessionStorage.clear();")
 
 
-def start_browser(holder):
-    """A server, a fresh profile, a download folder and a browser, kept on
-    `holder` (a test class, or a test); a part that fails to start stops
-    those before it."""
+def start_browser(holder, shared=False):
+    """A server, a download folder and a browser, kept on `holder` (a test
+    class, or a test): with `shared` the process's shared browser, else one
+    with a fresh profile of its own; a part that fails to start stops those
+    before it."""
     holder.server = holder.serve()
     holder.origin = holder.server.origin
-    holder.profile = tempfile.mkdtemp(prefix="pistfit-profile-")
+    holder.profile = None if shared else tempfile.mkdtemp(prefix="pistfit-profile-")
     holder.downloads = tempfile.mkdtemp(prefix="pistfit-downloads-")
     holder.driver = None
     try:
-        holder.driver = browser(holder.profile, holder.downloads)
+        holder.driver = shared_browser(holder.downloads) if shared else browser(holder.profile, holder.downloads)
     except BaseException:
         stop_browser(holder)
         raise
 
 
 def stop_browser(holder):
-    """Stops what start_browser started; stopping twice does nothing."""
+    """Stops what start_browser started; stopping twice does nothing. The
+    shared browser is left on a blank page, for the next class."""
     if getattr(holder, "server", None) is None:
         return
     if holder.driver is not None:
-        holder.driver.quit()
+        if holder.profile is None:
+            holder.driver.get("about:blank")
+        else:
+            holder.driver.quit()
     holder.server.stop()
-    shutil.rmtree(holder.profile, ignore_errors=True)
+    if holder.profile is not None:
+        shutil.rmtree(holder.profile, ignore_errors=True)
     shutil.rmtree(holder.downloads, ignore_errors=True)
     holder.server = holder.driver = None
 
 
+_shared = {}
+
+
+def shared_browser(downloads):
+    """The browser of this process's test classes that share one, started
+    for the first of them and stopped when the process ends, its downloads
+    sent to `downloads`."""
+    if "driver" not in _shared:
+        profile = tempfile.mkdtemp(prefix="pistfit-profile-")
+        try:
+            _shared["driver"] = browser(profile)
+        except BaseException:
+            shutil.rmtree(profile, ignore_errors=True)
+            raise
+        atexit.register(shutil.rmtree, profile, ignore_errors=True)
+        atexit.register(_shared["driver"].quit)
+    driver = _shared["driver"]
+    driver.execute_cdp_cmd("Browser.setDownloadBehavior", {"behavior": "allow", "downloadPath": downloads})
+    return driver
+
+
 def main():
     unittest.main(verbosity=2)
+
+
+def ctest_parts(path):
+    """The parts CTest runs a test file in, side by side: [(rank, part,
+    names)], each run as `FILE NAMES...`. Each class with `apart` is a part
+    of its own (rank 0), in a browser of its own; the file's other classes
+    are the part "" (rank 1), which shares one browser; each test of a
+    class with `fresh_browser` is a part of its own (rank 2), since it
+    starts its own browser anyway. The tests are found as unittest finds
+    them, so that none is left out."""
+    name = os.path.splitext(os.path.basename(path))[0]
+    spec = importlib.util.spec_from_file_location(name, path)
+    module = importlib.util.module_from_spec(spec)
+    sys.modules[name] = module
+    spec.loader.exec_module(module)
+    parts = {}
+    pending = [unittest.defaultTestLoader.loadTestsFromModule(module)]
+    while pending:
+        for test in pending.pop(0):
+            if isinstance(test, unittest.TestSuite):
+                pending.append(test)
+                continue
+            cls = type(test)
+            if getattr(cls, "fresh_browser", False):
+                part = f"{cls.__name__}.{test._testMethodName}"
+                rank, names = 2, part
+            elif getattr(cls, "apart", False):
+                rank, part, names = 0, cls.__name__, cls.__name__
+            else:
+                rank, part, names = 1, "", cls.__name__
+            if names not in parts.setdefault((rank, part), []):
+                parts[(rank, part)].append(names)
+    return [(rank, part, names) for (rank, part), names in parts.items()]
 
 
 # The page -------------------------------------------------------------------
@@ -375,28 +450,77 @@ def clear_status(driver):
     driver.execute_script("const s = document.getElementById('status'); if (s) s.textContent = '';")
 
 
+def fields_by_id(driver, ids):
+    """The text fields of the page's fixed ids, each with whether clear()
+    would leave it as it is (it is empty, and may be typed into), found by
+    one command rather than one each."""
+    found = driver.execute_script("""
+        return arguments[0].map((id) => {
+            const field = document.getElementById(id);
+            return field && [field, field.value === '' && field.matches(':enabled') && !field.readOnly];
+        });""", list(ids))
+    for element_id, field in zip(ids, found):
+        if field is None:
+            raise NoSuchElementException(f"no element #{element_id}")
+    return found
+
+
+def empty_field(field, empty):
+    """WebElement.clear(), which does nothing to a field that is empty and
+    may be typed into (no event, no focus, no scrolling): for such a field,
+    only the look that found it."""
+    if not empty:
+        field.clear()
+
+
+# The select's first option of the value, the one select_by_value picks:
+# null if there is none (or no single select), else the option, whether it
+# may be picked, and whether it is picked already.
+OPTION_OF_VALUE = """
+    const select = document.getElementById(arguments[0]);
+    if (select === null || select.tagName !== 'SELECT' || select.multiple) return null;
+    const option = [...select.options].find((o) => o.getAttribute('value') === arguments[1]);
+    return option === undefined ? null
+        : [option, select.matches(':enabled') && option.matches(':enabled'), option.selected];"""
+
+
+def choose(driver, element_id, value):
+    """Picks VALUE in the select #ELEMENT_ID as Select.select_by_value does,
+    clicking its option unless it is picked already, with one command to
+    find it rather than several."""
+    found = driver.execute_script(OPTION_OF_VALUE, element_id, value)
+    if found is None:
+        # Select says what is missing, or picks in a multiple select.
+        Select(driver.find_element(By.ID, element_id)).select_by_value(value)
+        return
+    option, enabled, picked = found
+    if not enabled:
+        raise NotImplementedError(f"#{element_id}: the option {value!r} is disabled")
+    if not picked:
+        option.click()
+
+
 def fill_form(driver, values):
     """values: {field: (text, unit)}; a field left out is emptied."""
-    for field in FIELDS:
-        box = driver.find_element(By.ID, field)
-        box.clear()
+    for field, (box, empty) in zip(FIELDS, fields_by_id(driver, FIELDS)):
+        empty_field(box, empty)
         text, unit = values.get(field, ("", None))
         if text:
             box.send_keys(text)
         if unit:
-            Select(driver.find_element(By.ID, field + "-unit")).select_by_value(unit)
+            choose(driver, field + "-unit", unit)
 
 
 def set_band(driver, band, prefix="band"):
     """band: (min, max, unit) or None (both fields emptied)."""
     low, high, unit = band or ("", "", None)
-    for name, text in (("min", low), ("max", high)):
-        box = driver.find_element(By.ID, f"{prefix}-{name}")
-        box.clear()
+    boxes = fields_by_id(driver, (f"{prefix}-min", f"{prefix}-max"))
+    for (box, empty), text in zip(boxes, (low, high)):
+        empty_field(box, empty)
         if text:
             box.send_keys(text)
     if unit:
-        Select(driver.find_element(By.ID, f"{prefix}-unit")).select_by_value(unit)
+        choose(driver, f"{prefix}-unit", unit)
 
 
 def compute_form(driver, values, by_enter=False, band=None):
@@ -408,11 +532,18 @@ def compute_form(driver, values, by_enter=False, band=None):
 
 def compute_as_filled(driver, by_enter=False):
     """The form's run of what its fields hold now."""
-    clear_status(driver)
+    # The status blanked (as clear_status does) and the element to press
+    # found by one command.
+    element_id = "piston" if by_enter else "compute"
+    target = driver.execute_script(
+        "const s = document.getElementById('status'); if (s) s.textContent = '';"
+        "return document.getElementById(arguments[0]);", element_id)
+    if target is None:
+        raise NoSuchElementException(f"no element #{element_id}")
     if by_enter:
-        driver.find_element(By.ID, "piston").send_keys(Keys.ENTER)
+        target.send_keys(Keys.ENTER)
     else:
-        driver.find_element(By.ID, "compute").click()
+        target.click()
     return page_result(driver)
 
 
@@ -629,3 +760,17 @@ def open_sheet_of_eight(test):
     test.open(sheet_address(SHEET_OF_EIGHT))
     set_band(test.driver, SHEET_BAND, prefix="sheet-band")
     return compute_sheet(test.driver)
+
+
+if __name__ == "__main__":
+    # For tests/page.cmake: `support.py --list FILE...` writes a line
+    # "FILE<tab>PART<tab>NAMES" for each part of ctest_parts, the parts of
+    # every file by rank, the order CTest starts them in while it has no
+    # times of its own: the long classes first, the tests that wait on the
+    # browser much of their time last.
+    if sys.argv[1:2] != ["--list"]:
+        sys.exit("usage: support.py --list FILE...")
+    listed = [(rank, test_file, part, names) for test_file in sys.argv[2:]
+              for rank, part, names in ctest_parts(test_file)]
+    for rank, test_file, part, names in sorted(listed, key=lambda line: line[0]):
+        print(f"{test_file}\t{part}\t{' '.join(names)}")

@@ -113,17 +113,16 @@ def numbers_shown(shown):
 
 
 class RecordingPageTest(support.PageTest):
-    """A fresh profile for each test, which records every module compiled."""
+    """A fresh origin for each test, whose pages record every module
+    compiled (through `fresh` too, which keeps the browser)."""
 
-    fresh_browser = True
+    fresh_origin = True
 
     def setUp(self):
         super().setUp()
-        self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": RECORD_COMPILES})
-
-    def fresh(self):
-        super().fresh()
-        self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": RECORD_COMPILES})
+        added = self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": RECORD_COMPILES})
+        self.addCleanup(self.driver.execute_cdp_cmd, "Page.removeScriptToEvaluateOnNewDocument",
+                        {"identifier": added["identifier"]})
 
     def module_fetches(self):
         return self.driver.execute_script(MODULE_FETCHES, MODULE_NAME)
@@ -160,7 +159,7 @@ class IntactSiteTest(RecordingPageTest):
 
 class DamagedSiteTest(RecordingPageTest):
     """The site with one byte of its module flipped, or with its module
-    withheld, each case in a fresh profile."""
+    withheld, each case in a fresh origin."""
 
     @classmethod
     def setUpClass(cls):

@@ -77,7 +77,7 @@ def seal(web_dir, folder):
 
 
 class OfflineTest(support.PageTest):
-    fresh_browser = True
+    fresh_origin = True
 
     def test_one_visit_keeps_the_site_and_it_computes_offline(self):
         origin = self.origin
@@ -105,7 +105,7 @@ class OfflineTest(support.PageTest):
 
 
 class FailedLoadTest(support.PageTest):
-    fresh_browser = True
+    fresh_origin = True
 
     def test_failed_module_load_is_not_kept(self):
         case = self.cases[LINK_CASE]

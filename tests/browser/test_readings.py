@@ -118,7 +118,7 @@ class Readings(support.PageTest):
 
 
 class WithoutTheModule(support.PageTest):
-    fresh_browser = True
+    fresh_origin = True
 
     def test_a_row_of_readings_says_the_program_could_not_be_run(self):
         self.server.failing = True

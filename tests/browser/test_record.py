@@ -101,7 +101,7 @@ class NeverStale(support.PageTest):
 
 
 class FirstVisit(support.PageTest):
-    fresh_browser = True
+    fresh_origin = True
 
     def test_a_download_waits_for_the_runs_on_a_slow_link(self):
         self.server.module_delay = 1.5

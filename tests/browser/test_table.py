@@ -28,6 +28,9 @@ WORKED_EXAMPLES = [
 
 
 class TableThroughTheAddress(support.PageTest):
+    # The longest class of the file: in a browser of its own, beside the rest.
+    apart = True
+
     def test_every_run_of_the_table(self):
         runs = 0
         for name, case in self.cases.items():

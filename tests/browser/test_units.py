@@ -27,6 +27,9 @@ SHIFTS = [("0.5", "0.0005"), (".5", "0.0005"), ("5.", "0.005"), ("5", "0.005"), 
 
 
 class PointMoved(support.PageTest):
+    # The longest class of the file: in a browser of its own, beside the rest.
+    apart = True
+
     def test_commands(self):
         self.open()
         for values, command, name in COMMANDS:

@@ -178,10 +178,9 @@ def worker_version(folder):
 
 
 class DeployTest(support.PageTest):
-    """A fresh profile and a fresh server for each test (and each case of a
-    table, by `fresh`)."""
+    """A fresh server, and so a fresh origin, for each test."""
 
-    fresh_browser = True
+    fresh_origin = True
     prefixes = ("/",)
     max_age = None
 
@@ -231,7 +230,8 @@ class DeployTest(support.PageTest):
 
     def wait_for_notice(self, what):
         try:
-            WebDriverWait(self.driver, support.WAIT_SECONDS).until(lambda d: self.notice() is not None)
+            WebDriverWait(self.driver, support.WAIT_SECONDS, support.POLL_SECONDS).until(
+                lambda d: self.notice() is not None)
         except Exception:
             self.fail(f"{what}: no update notice appeared")
         return self.notice()
@@ -241,7 +241,7 @@ class DeployTest(support.PageTest):
         self.driver.execute_script("window.beforeTheUpdate = true;")
         self.driver.find_element(By.CSS_SELECTOR, "#update button").click()
         try:
-            WebDriverWait(self.driver, support.WAIT_SECONDS).until(
+            WebDriverWait(self.driver, support.WAIT_SECONDS, support.POLL_SECONDS).until(
                 lambda d: d.execute_script("return window.beforeTheUpdate !== true "
                                            "&& document.readyState === 'complete'"))
         except Exception:
@@ -270,28 +270,34 @@ def error_page_503(data):
     return 503, "text/html; charset=utf-8", ERROR_PAGE
 
 
-# (what the network does, the address, the answer made from the new
-# build's good file at that address and the old build's).
-DAMAGES = [
-    ("a module cut short with status 200", "pistfit.wasm", lambda new, old: cut_short(new)),
-    ("random bytes for the module", "pistfit.wasm", lambda new, old: random_bytes(new)),
-    ("an HTML error page with status 200", "pistfit.wasm", lambda new, old: error_page_ok(new)),
-    ("an HTML error page with status 503", "pistfit.wasm", lambda new, old: error_page_503(new)),
-    ("a deploy caught halfway: the new worker, the old style",
-     "style.css", lambda new, old: (200, "text/css; charset=utf-8", old)),
-]
-
-
 class DamagedDeployTest(DeployTest):
-    def test_damaged_build_is_not_installed_and_is_tried_again(self):
-        for number, (what, name, answer) in enumerate(DAMAGES):
-            with self.subTest(what):
-                # Each case from a first visit, as the test's first case is.
-                if number > 0:
-                    self.fresh()
-                self.check_damage(what, name, answer)
+    """Each damage a test of its own, from a first visit to a fresh origin."""
+
+    # The longest class of the file: in a browser of its own, beside the rest.
+    apart = True
+
+    def test_a_module_cut_short_with_status_200(self):
+        self.check_damage("a module cut short with status 200", "pistfit.wasm", lambda new, old: cut_short(new))
+
+    def test_random_bytes_for_the_module(self):
+        self.check_damage("random bytes for the module", "pistfit.wasm", lambda new, old: random_bytes(new))
+
+    def test_an_html_error_page_with_status_200(self):
+        self.check_damage("an HTML error page with status 200", "pistfit.wasm",
+                          lambda new, old: error_page_ok(new))
+
+    def test_an_html_error_page_with_status_503(self):
+        self.check_damage("an HTML error page with status 503", "pistfit.wasm",
+                          lambda new, old: error_page_503(new))
+
+    def test_a_deploy_caught_halfway(self):
+        self.check_damage("a deploy caught halfway: the new worker, the old style",
+                          "style.css", lambda new, old: (200, "text/css; charset=utf-8", old))
 
     def check_damage(self, what, name, answer):
+        """The damaged build is not installed and is tried again: WHAT the
+        network does, to the address NAME, with the answer made from the new
+        build's good file at that address and the old build's."""
         old, new = self.old_build_visited()
         old_cache = self.cache_name("/", old)
         self.assertEqual(self.cache_names(), [old_cache], f"{what}: the first build's cache")
@@ -322,6 +328,10 @@ class DamagedDeployTest(DeployTest):
 
 
 class NoticeTest(DeployTest):
+    # Mostly waiting on the browser's update checks: in a browser of its
+    # own, beside the rest, from the start.
+    apart = True
+
     def test_first_visit_says_nothing(self):
         self.server.deploy("/", built_site_copy(self.server.scratch, "only"))
         self.visit()

@@ -79,6 +79,9 @@ def below_zero(clearance):
 
 
 class VerdictAgainstABand(support.PageTest):
+    # The longest class of the file: in a browser of its own, beside the rest.
+    apart = True
+
     def check_verdict(self, values, band):
         what = f"{values} with band {band}"
         shown = support.compute_form(self.driver, values, band=band)
@@ -245,6 +248,9 @@ class WontFitAndZeroes(support.PageTest):
 
 
 class WhatWouldFit(support.PageTest):
+    # A long class too: in a browser of its own, beside the rest.
+    apart = True
+
     # (values, band, the native runs it stands for, in the order the page
     # names their results: ([(field, text, unit)], the dimension read) each).
     # The program takes no clearance at or below zero: at a bound below zero
