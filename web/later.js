@@ -1,7 +1,7 @@
 // Everything of the page but the form's first answer, which main.js loads
 // after it: the sheet's rows and settings, the match, the engines kept,
 // the exports and printing, side by side as main.js has the others.
-import { showRows, computeRows, computeRow, bindRows } from "./ui/rows.js";
+import { showRows, computeRows, computeRow, showSummary, bindRows } from "./ui/rows.js";
 import { showSettings, showSettingNotes, bindSettings } from "./ui/settings.js";
 import { showMatchFields, forgetMatchNotes, bindMatch } from "./ui/match.js";
 import { bindExports } from "./ui/export.js";
@@ -9,7 +9,14 @@ import { bindPrintCopies } from "./ui/print.js";
 import { showEngines, bindEngines } from "./ui/engines.js";
 import { $ } from "./widgets/dom.js";
 
-export { computeRow, forgetMatchNotes, showSettingNotes, showEngines };
+export { computeRow, forgetMatchNotes, showEngines };
+
+// The notes on the header's fields, and the summary, which carries the
+// temperatures' warnings.
+export function showNotes() {
+  showSettingNotes();
+  return showSummary();
+}
 
 // The parts shown from the state, as at start.
 export function showLater() {

@@ -92,7 +92,7 @@ function rerun(what, typing) {
   if (what === "sheet")
     return later.computeSheet();
   if (what === "notes")
-    return later.showSettingNotes();
+    return later.showNotes();
   return later.computeRow(what);
 }
 

@@ -12,10 +12,10 @@ const TITLES = "Cylinder,Piston as typed,Bore as typed,Clearance as typed,Comput
   + "Piston ID,Note,Top thrust as typed,Top pin axis as typed,Middle thrust as typed,Middle pin axis as typed,"
   + "Bottom thrust as typed,Bottom pin axis as typed,Fitting reading,Taper (in),Taper (mm),Taper verdict,"
   + "Out-of-round (in),Out-of-round (mm),Out-of-round verdict,Grades,Hone to (in),Hone to (mm),Bore to (in),"
-  + "Bore to (mm)\r\n";
+  + "Bore to (mm),Bore-to check\r\n";
 // A row's cells after its message, empty for a row without readings,
 // piston ID, note, grades or machinist's sizes.
-const EMPTY_AFTER_MESSAGE = 20;
+const EMPTY_AFTER_MESSAGE = 21;
 // The header's lines after its note, for a sheet that gives none of them.
 const MORE_HEADER = ["Depth of the top reading", "Depth of the middle reading", "Depth of the bottom reading",
   "Block temperature", "Piston temperature", "Piston gauge point", "Instruments"];
@@ -40,7 +40,7 @@ function oneRowSheet(changes) {
 // column titles, which end the same in both styles.
 function lastLine(csv) {
   assert.ok(csv.endsWith("\r\n"), `ends with CR LF: ${JSON.stringify(csv)}`);
-  const titlesEnd = "Bore to (mm)\r\n";
+  const titlesEnd = "Bore-to check\r\n";
   const line = csv.slice(csv.indexOf(titlesEnd) + titlesEnd.length, -2);
   const separator = csv.includes("Cylinder;") ? ";" : ",";
   assert.ok(line.endsWith(separator.repeat(EMPTY_AFTER_MESSAGE)), `the cells after the message empty: ${line}`);
@@ -60,12 +60,12 @@ test("a sheet in both styles, byte for byte", () => {
   const empty = (separator) => separator.repeat(EMPTY_AFTER_MESSAGE);
   const more = (separator) => MORE_HEADER.map((title) => title + separator + "\r\n").join("");
   const point = "\uFEFFEngine,V8 rebuild\r\nDate,2024-05-01\r\nMeasured by,Bench 2\r\nNote,\r\n" + more(",")
-    + "Band minimum,0.0020,in\r\nBand maximum,0.0035,in\r\n" + TITLES
+    + "Band minimum,0.0020,in\r\nBand maximum,0.0035,in\r\nTemperature warning,\r\n" + TITLES
     + "A1,3 in,,3.0 thou,bore,3.0000,3.0030,0.0030,76.2000,76.2762,0.0762,Within,,0," + empty(",") + "\r\n"
     + "2,,,0.05 mm,,,,,,,,,,1,Error: Enter any 2 of the 3 dimensions!" + empty(",") + "\r\n";
   assert.equal(sheetCsv(sheet, "point"), point, "point style");
   const comma = "\uFEFFEngine;V8 rebuild\r\nDate;2024-05-01\r\nMeasured by;Bench 2\r\nNote;\r\n" + more(";")
-    + "Band minimum;0,0020;in\r\nBand maximum;0,0035;in\r\n" + TITLES.replace(/,/g, ";")
+    + "Band minimum;0,0020;in\r\nBand maximum;0,0035;in\r\nTemperature warning;\r\n" + TITLES.replace(/,/g, ";")
     + "A1;3 in;;3.0 thou;bore;3,0000;3,0030;0,0030;76,2000;76,2762;0,0762;Within;;0;" + empty(";") + "\r\n"
     + "2;;;0.05 mm;;;;;;;;;;1;Error: Enter any 2 of the 3 dimensions!" + empty(";") + "\r\n";
   assert.equal(sheetCsv(sheet, "comma"), comma, "comma style");
@@ -111,9 +111,22 @@ test("the band's bounds are numbers, their unit a cell of its own", () => {
     for (const [style, lines, separator] of [["point", pointLines, ","], ["comma", commaLines, ";"]]) {
       const csv = sheetCsv(sheet, style);
       const start = csv.indexOf(`\r\nBand minimum${separator}`) + 2;
-      const end = csv.indexOf(`\r\nCylinder${separator}`);
+      const end = csv.indexOf(`\r\nTemperature warning${separator}`);
       assert.equal(csv.slice(start, end), lines, `band ${JSON.stringify(band)}, ${style} style`);
     }
+  }
+});
+
+// A temperature warning stands between the band and the column titles,
+// one text cell in both styles, so that a figure measured off the
+// reference temperature is not filed without it.
+test("the temperature warning is a line of the header", () => {
+  const warning = "The block: Measured at 30 °C, warmer than 18–22 °C. Let the parts come to room temperature.";
+  const sheet = { ...oneRowSheet({}), temperatureWarning: warning };
+  for (const [style, separator, cell] of [["point", ",", '"' + warning + '"'], ["comma", ";", warning]]) {
+    const csv = sheetCsv(sheet, style);
+    assert.ok(csv.includes(`maximum${separator}${separator}\r\nTemperature warning${separator}${cell}\r\nCylinder${separator}`),
+      `${style} style: ${JSON.stringify(csv.slice(0, 600))}`);
   }
 });
 
@@ -191,16 +204,17 @@ test("every text column is guarded: header, band, label, typed values, verdict, 
   const sheet = oneRowSheet({
     cylinder: "=A1",
     typed: { piston: { text: "=1", unit: "in" }, bore: { text: "@x", unit: "mm" }, clearance: { text: "-2", unit: "um" } },
-    verdictWord: "+bad", message: "=2\n", pistonId: "=p", note: "@n", grades: "-g",
+    verdictWord: "+bad", message: "=2\n", pistonId: "=p", note: "@n", grades: "-g", sizesCheck: "=c",
   });
   sheet.header = { engine: "=e", date: "+d", measuredBy: "@m", note: "\tn", depth1: "=20 mm" };
   sheet.band = { min: "-1x", max: "=2", unit: "=in" };
+  sheet.temperatureWarning = "-t";
   const csv = sheetCsv(sheet, "point");
   const expected = "\uFEFFEngine,'=e\r\nDate,'+d\r\nMeasured by,'@m\r\nNote,'\tn\r\n"
     + "Depth of the top reading,'=20 mm\r\n" + MORE_HEADER.slice(1).map((title) => title + ",\r\n").join("")
-    + "Band minimum,'-1x,'=in\r\nBand maximum,'=2,'=in\r\n" + TITLES
+    + "Band minimum,'-1x,'=in\r\nBand maximum,'=2,'=in\r\nTemperature warning,'-t\r\n" + TITLES
     + "'=A1,'=1 in,'@x mm,'-2 um,bore,3.0000,3.0030,0.0030,76.2000,76.2762,0.0762,'+bad,,0,'=2,'=p,'@n"
-    + ",".repeat(13) + ",'-g" + ",".repeat(4) + "\r\n";
+    + ",".repeat(13) + ",'-g" + ",".repeat(4) + ",'=c\r\n";
   assert.equal(csv, expected);
 });
 

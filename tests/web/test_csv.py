@@ -80,8 +80,10 @@ MORE_HEADER = ["Depth of the top reading", "Depth of the middle reading", "Depth
 MORE_TITLES = ["Piston ID", "Note", "Top thrust as typed", "Top pin axis as typed", "Middle thrust as typed",
                "Middle pin axis as typed", "Bottom thrust as typed", "Bottom pin axis as typed", "Fitting reading",
                "Taper (in)", "Taper (mm)", "Taper verdict", "Out-of-round (in)", "Out-of-round (mm)",
-               "Out-of-round verdict", "Grades", "Hone to (in)", "Hone to (mm)", "Bore to (in)", "Bore to (mm)"]
-EXPECTED_LINES = (EXPECTED_LINES[:4] + [[title, ""] for title in MORE_HEADER] + EXPECTED_LINES[4:6]
+               "Out-of-round verdict", "Grades", "Hone to (in)", "Hone to (mm)", "Bore to (in)", "Bore to (mm)",
+               "Bore-to check"]
+TEMPERATURE_LINE = ["Temperature warning", "The block: Measured at 30 °C, warmer than 18–22 °C; measure again."]
+EXPECTED_LINES = (EXPECTED_LINES[:4] + [[title, ""] for title in MORE_HEADER] + EXPECTED_LINES[4:6] + [TEMPERATURE_LINE]
                   + [EXPECTED_LINES[6] + MORE_TITLES] + [line + [""] * len(MORE_TITLES) for line in EXPECTED_LINES[7:]])
 # The last row: a bore measured by its readings, with its piston's ID, a
 # note, the grades that fit and the machinist's sizes.
@@ -92,7 +94,9 @@ EXPECTED_LINES.append(
      "P9", "ring land 2, 0.35 mm", "101.612 mm", "101.603 mm", "101.608 mm", "101.600 mm", "101.601 mm", "101.598 mm",
      "Top thrust", number("0.0004"), number("0.0110"), "over", number("0.0004"), number("0.0090"), "within",
      "Grades 1 and 2 fit wholly, grade 3 in part.",
-     number("3.9999"), number("101.6050"), number("3.9991"), number("101.5850")])
+     number("3.9999"), number("101.6050"), number("3.9991"), number("101.5850"),
+     "This piston is too small for this bore: honing cannot reach 101.6050 mm (4.0002 in.) from 101.6120 mm "
+     "(4.0005 in.), the largest reading. Fit a larger grade or an oversize piston."])
 
 # The cells a spreadsheet is free to read its own way: a date as typed.
 SPREADSHEET_MAY_CONVERT = {(1, 1)}

@@ -37,12 +37,12 @@ test("readingKey names a reading by its height and direction", () => {
 test("the readings taken, and the runs of taper and out-of-round", async () => {
   await assertCases([
     { readings: ALL_EQUAL, expect: {
-      taper: inches(["-b", "3.0030", "-p", "3.0030"], ["0.0000", "0.0000"], { direction: "thrust" }),
+      taper: inches(["-b", "3.0030", "-p", "3.0030"], ["0.0000", "0.0000"], { direction: "thrust", wider: "neither" }),
       outOfRound: inches(["-b", "3.0030", "-p", "3.0030"], ["0.0000", "0.0000"], { height: 1 }),
       fitting: { key: "1-thrust", height: 1, direction: "thrust", text: "3.0030" }, refused: [] } },
     // One direction only: a taper, no out-of-round.
     { readings: { "1-thrust": "3.0040", "2-thrust": "3.0020", "3-thrust": "3.0010" }, rule: "thrust-2", expect: {
-      taper: inches(["-b", "3.0040", "-p", "3.0010"], ["0.0030", "0.0762"], { direction: "thrust" }),
+      taper: inches(["-b", "3.0040", "-p", "3.0010"], ["0.0030", "0.0762"], { direction: "thrust", wider: "top" }),
       outOfRound: null,
       fitting: { key: "2-thrust", height: 2, direction: "thrust", text: "3.0020" } } },
     // A single reading is printed, and is the largest.
@@ -52,23 +52,30 @@ test("the readings taken, and the runs of taper and out-of-round", async () => {
       fitting: { key: "2-pin", height: 2, direction: "pin", text: "3.0015" } } },
     // Thou move the point three places for the program.
     { readings: { "1-thrust": "3001.5", "1-pin": "3000.5", "3-thrust": "3000.5" }, unit: "thou", expect: {
-      taper: inches(["-b", "3.0015", "-p", "3.0005"], ["0.0010", "0.0254"], { direction: "thrust" }),
+      taper: inches(["-b", "3.0015", "-p", "3.0005"], ["0.0010", "0.0254"], { direction: "thrust", wider: "top" }),
       outOfRound: inches(["-b", "3.0015", "-p", "3.0005"], ["0.0010", "0.0254"], { height: 1 }) } },
-    // Micrometres too, with -m; the bottom larger gives a taper below zero,
-    // and the larger reading of a height is the bore of its run.
+    // Micrometres too, with -m; the larger reading is the bore of each run,
+    // so the bottom larger gives a taper of that size.
     { readings: { "1-thrust": "76200", "3-thrust": "76210", "1-pin": "76230" }, unit: "um", expect: {
       given: [
         { key: "1-thrust", height: 1, direction: "thrust", text: "76200", printed: ["3.0000", "76.2000"] },
         { key: "1-pin", height: 1, direction: "pin", text: "76230", printed: ["3.0012", "76.2300"] },
         { key: "3-thrust", height: 3, direction: "thrust", text: "76210", printed: ["3.0004", "76.2100"] }],
-      taper: inches(["-m", "-b", "76.200", "-p", "76.210"], ["-0.0004", "-0.0100"], { direction: "thrust" }),
+      taper: inches(["-m", "-b", "76.210", "-p", "76.200"], ["0.0004", "0.0100"], { direction: "thrust", wider: "bottom" }),
       outOfRound: inches(["-m", "-b", "76.230", "-p", "76.200"], ["0.0012", "0.0300"], { height: 1 }),
       fitting: { key: "1-pin", height: 1, direction: "pin", text: "76230" } } },
-    // Both tapers below zero: the larger is the nearer to zero.
+    // Taper is a size: the bottom wider in both directions, the larger size
+    // is the bore's taper; the ends wider opposite ways, the larger size,
+    // whichever end it is.
     { readings: { "1-thrust": "3", "3-thrust": "3.002", "1-pin": "2.999", "3-pin": "3.003" }, expect: {
-      taper: inches(["-b", "3", "-p", "3.002"], ["-0.0020", "-0.0508"], { direction: "thrust" }) } },
+      taper: inches(["-b", "3.003", "-p", "2.999"], ["0.0040", "0.1016"], { direction: "pin", wider: "bottom" }) } },
     { readings: { "1-thrust": "3", "3-thrust": "3.002", "1-pin": "3.0040", "3-pin": "3.0010" }, expect: {
-      taper: inches(["-b", "3.0040", "-p", "3.0010"], ["0.0030", "0.0762"], { direction: "pin" }) } },
+      taper: inches(["-b", "3.0040", "-p", "3.0010"], ["0.0030", "0.0762"], { direction: "pin", wider: "top" }) } },
+    { readings: { "1-thrust": "3.0040", "3-thrust": "3.0010", "1-pin": "3", "3-pin": "3.0035" }, expect: {
+      taper: inches(["-b", "3.0035", "-p", "3"], ["0.0035", "0.0889"], { direction: "pin", wider: "bottom" }) } },
+    { readings: { "1-thrust": "86.010", "3-thrust": "86.025", "1-pin": "86.012", "3-pin": "86.010" }, unit: "mm",
+      expect: { taper: inches(["-m", "-b", "86.025", "-p", "86.010"], ["0.0006", "0.0150"],
+        { direction: "thrust", wider: "bottom" }) } },
   ]);
 });
 
@@ -78,7 +85,7 @@ test("ties go to the first in order, compared in the unit's own system", async (
     // readings: 1-pin before 2-thrust.
     { readings: { "1-thrust": "3.0020", "3-thrust": "3.0010", "1-pin": "3.0030", "3-pin": "3.0020",
       "2-thrust": "3.0030", "2-pin": "3.0020" }, expect: {
-      taper: inches(["-b", "3.0020", "-p", "3.0010"], ["0.0010", "0.0254"], { direction: "thrust" }),
+      taper: inches(["-b", "3.0020", "-p", "3.0010"], ["0.0010", "0.0254"], { direction: "thrust", wider: "top" }),
       outOfRound: inches(["-b", "3.0030", "-p", "3.0020"], ["0.0010", "0.0254"], { height: 1 }),
       fitting: { key: "1-pin", height: 1, direction: "pin", text: "3.0030" } } },
     // Equal in inches as printed, the pin larger in millimetres: in inches
@@ -119,7 +126,7 @@ test("readings not read whole and above zero are refused and used for nothing", 
         { key: "1-pin", height: 1, direction: "pin", text: "3.0030", printed: ["3.0030", "76.2762"] },
         { key: "3-thrust", height: 3, direction: "thrust", text: "3.0010", printed: ["3.0010", "76.2254"] },
         { key: "3-pin", height: 3, direction: "pin", text: "3.0010", printed: ["3.0010", "76.2254"] }],
-      taper: inches(["-b", "3.0030", "-p", "3.0010"], ["0.0020", "0.0508"], { direction: "pin" }),
+      taper: inches(["-b", "3.0030", "-p", "3.0010"], ["0.0020", "0.0508"], { direction: "pin", wider: "top" }),
       outOfRound: inches(["-b", "3.0010", "-p", "3.0010"], ["0.0000", "0.0000"], { height: 3 }),
       fitting: null,
       fittingWords: "The piston is to be fitted to the thrust reading at height 1 (top), which the program " +
@@ -152,11 +159,14 @@ test("the verdicts at, just under and just over each limit, in each unit", async
     assert.deepEqual([result.taper.verdict, result.outOfRound.verdict, result.limitsProblem],
       [taper, outOfRound, limitsProblem], describe(readings, "in", "largest", limits));
   }
-  // A taper below zero is under any limit.
-  const below = { "1-thrust": "3.0000", "3-thrust": "3.0050" };
-  const limits = { taper: "0.001", outOfRound: "", unit: "in" };
-  assert.equal((await measureBore(below, "in", "largest", limits)).taper.verdict, "within",
-    describe(below, "in", "largest", limits));
+  // A bore wider at the bottom is judged by its taper's size: over the
+  // limit below it, within at it.
+  const wideBottom = { "1-thrust": "86.010", "3-thrust": "86.025", "1-pin": "86.012", "3-pin": "86.010" };
+  for (const [taper, verdict] of [["0.010", "over"], ["0.0149", "over"], ["0.015", "within"], ["15", "within"]]) {
+    const limits = { taper, outOfRound: "", unit: taper === "15" ? "um" : "mm" };
+    assert.equal((await measureBore(wideBottom, "mm", "largest", limits)).taper.verdict, verdict,
+      describe(wideBottom, "mm", "largest", limits));
+  }
 });
 
 test("the words, with the figures in the bore's unit", async () => {
@@ -184,7 +194,7 @@ test("the words, with the figures in the bore's unit", async () => {
   const inInches = { "1-thrust": "3", "3-thrust": "3.002", "2-thrust": "3.001", "2-pin": "3.0010" };
   const result = await measureBore(inInches, "in", "largest", NO_LIMITS);
   assert.deepEqual([result.taper.words, result.outOfRound.words, result.fittingWords], [
-    "Taper -0.0020 in. (-0.0508 mm), in the thrust direction: the bore is larger at the bottom than at the top " +
+    "Taper 0.0020 in. (0.0508 mm), in the thrust direction: the bore is larger at the bottom than at the top " +
       "(top 3.0000 in., bottom 3.0020 in.).",
     "Out-of-round 0.0000 in. (0.0000 mm), at height 2 (middle): thrust 3.0010 in., pin 3.0010 in.",
     "The largest reading, the thrust reading at height 3 (bottom), 3.0020 in., is the bore the piston is fitted to.",

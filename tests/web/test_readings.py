@@ -110,12 +110,21 @@ def expected_measure(native, bore):
     taper_limit = usable_limit(limits["taper"], limits["unit"])
     round_limit = usable_limit(limits["outOfRound"], limits["unit"])
 
+    def size_between(first, second):
+        """The run of the larger less the smaller (FIRST on a tie) and the size it prints."""
+        order = Decimal(first["printed"][system(unit)]) - Decimal(second["printed"][system(unit)])
+        larger, smaller = (second, first) if order < 0 else (first, second)
+        args = pair_args(larger["text"], smaller["text"], unit)
+        return [text.lstrip("-") for text in native.values(args)["clearance"]], args, order
+
+    # Taper is a size: whichever end is wider, and the words say which.
     tapers = []
     for direction in DIRECTIONS:
         top, bottom = given.get(f"1-{direction}"), given.get(f"3-{direction}")
         if top and bottom:
-            args = pair_args(top["text"], bottom["text"], unit)
-            tapers.append({"printed": native.values(args)["clearance"], "direction": direction, "args": args})
+            size, args, order = size_between(top, bottom)
+            wider = "top" if order > 0 else "bottom" if order < 0 else "neither"
+            tapers.append({"printed": size, "direction": direction, "wider": wider, "args": args})
     taper = first_largest(tapers, unit) if tapers else None
     if taper:
         taper["verdict"] = verdict(taper["printed"], taper_limit, limits["unit"])
@@ -124,10 +133,7 @@ def expected_measure(native, bore):
     for height in HEIGHTS:
         thrust, pin = given.get(f"{height}-thrust"), given.get(f"{height}-pin")
         if thrust and pin:
-            pin_larger = Decimal(pin["printed"][system(unit)]) > Decimal(thrust["printed"][system(unit)])
-            larger, smaller = (pin, thrust) if pin_larger else (thrust, pin)
-            args = pair_args(larger["text"], smaller["text"], unit)
-            size = [text.lstrip("-") for text in native.values(args)["clearance"]]
+            size, args, _ = size_between(thrust, pin)
             rounds.append({"printed": size, "height": height, "args": args})
     out_of_round = first_largest(rounds, unit) if rounds else None
     if out_of_round:
@@ -201,9 +207,14 @@ EDGE_CASES = [
     bore({"2-pin": "3.0015"}),
     bore({}),
     bore({"1-thrust": "abc", "1-pin": "0", "3-pin": "-3", "2-thrust": "3,5", "2-pin": "3 in", "3-thrust": "1e400"}),
-    # Below zero: the bottom larger in both directions, and in one.
+    # The bottom larger in both directions, in one, and in the larger one,
+    # against a limit the size is over.
     bore({"1-thrust": "3", "3-thrust": "3.002", "1-pin": "2.999", "3-pin": "3.003"}),
     bore({"1-thrust": "3", "3-thrust": "3.002", "1-pin": "3.0040", "3-pin": "3.0010"}),
+    bore({"1-thrust": "86.010", "3-thrust": "86.025", "1-pin": "86.012", "3-pin": "86.010"}, "mm",
+         limits={"taper": "0.010", "outOfRound": "", "unit": "mm"}),
+    bore({"1-thrust": "3.0010", "3-thrust": "3.0010", "1-pin": "3.0010", "3-pin": "3.0010"},
+         limits={"taper": "0.0001", "outOfRound": "0.0001", "unit": "in"}),
     # Equal in one system as printed, not in the other.
     bore({"1-thrust": "3.00001", "1-pin": "3.00004", "3-thrust": "3.00004", "3-pin": "3.00001"}, "in"),
     bore({"1-thrust": "76.2000", "1-pin": "76.2010", "3-thrust": "76.2010", "3-pin": "76.2000"}, "mm"),

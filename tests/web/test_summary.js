@@ -166,7 +166,10 @@ test("the counts: each verdict, rows without one, rows over a limit", async () =
     ["one of each verdict", ["within", "tight", "loose", "wont-fit", null].map((v) => judged(v)), counts(1, 1, 1, 1, 0, 1)],
     ["a verdict twice", [judged("tight"), judged("tight"), judged("within")], counts(1, 2, 0, 0, 0, 0)],
     ["over by taper, by out-of-round, by both", [judged("within", over), judged("within", null, over),
-      judged(null, over, over)], counts(2, 0, 0, 0, 3, 1)],
+      judged(null, over, over)], counts(0, 0, 0, 0, 3, 0)],
+    // A bore over a limit counts as that, whatever its fit as measured.
+    ["over beside each verdict", ["within", "tight", "loose", "wont-fit"].map((v) => judged(v, over))
+      .concat([judged("within", under)]), counts(1, 0, 0, 0, 4, 0)],
     ["within a limit, no limit", [judged("loose", under, under), judged("loose", unjudged, unjudged)],
       counts(0, 0, 2, 0, 0, 0)],
   ];
@@ -185,7 +188,7 @@ test("the summary's words", async () => {
       cylinder(["3.0010", "76.2254"], ["0.0035", "0.0889"], "loose"),
       cylinder(null, null, null),
     ], "mm", [
-      "4 cylinders: 1 within the band, 1 loose, 1 won't go in, 1 without a verdict.",
+      "4 cylinders: 1 loose, 1 won't go in, 1 over a taper or out-of-round limit, 1 without a verdict.",
       "1 cylinder has taper or out-of-round over the limit: hone or bore it before fitting pistons.",
       "The bores range from 76.2000 mm (3.0000 in.) to 76.2533 mm (3.0021 in.), a spread of 0.0533 mm (0.0021 in.).",
       "The clearances range from -0.0254 mm (-0.0010 in.) to 0.0889 mm (0.0035 in.), a spread of 0.1143 mm (0.0045 in.).",
@@ -197,7 +200,7 @@ test("the summary's words", async () => {
         { printed: ["0.0012", "0.0305"], verdict: "over" }),
       cylinder(["3.0000", "76.2000"], null, "tight", { printed: ["0.0010", "0.0254"], verdict: "over" }),
     ], "in", [
-      "2 cylinders: 2 tight.",
+      "2 cylinders: 2 over a taper or out-of-round limit.",
       "2 cylinders have taper or out-of-round over the limit: hone or bore them before fitting pistons.",
       "The bores range from 3.0000 in. (76.2000 mm) to 3.0000 in. (76.2000 mm), a spread of 0.0000 in. (0.0000 mm).",
       "The largest taper is 0.0010 in. (0.0254 mm).",
@@ -212,4 +215,8 @@ test("the summary's words", async () => {
   ];
   for (const [what, rows, unit, words] of cases)
     assert.deepEqual((await engineSummary(rows, unit)).words, words, what + ": " + JSON.stringify({ rows, unit }));
+  // The temperatures' warnings come first.
+  const warnings = ["The block: Measured at 30 °C, warmer than 18–22 °C."];
+  assert.deepEqual((await engineSummary([cylinder(null, null, null)], "in", warnings)).words,
+    [...warnings, "1 cylinder: 1 without a verdict."], "a temperature warning");
 });

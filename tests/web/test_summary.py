@@ -126,9 +126,11 @@ def reference_counts(rows):
     counts = {name: 0 for name in VERDICTS}
     counts.update(over=0, none=0)
     for row in rows:
-        counts[row["verdict"] if row["verdict"] in VERDICTS else "none"] += 1
+        # A bore over a limit is counted as that, not by its fit as measured.
         if any(row[f] is not None and row[f]["verdict"] == "over" for f in ("taper", "outOfRound")):
             counts["over"] += 1
+        else:
+            counts[row["verdict"] if row["verdict"] in VERDICTS else "none"] += 1
     return counts
 
 

@@ -74,7 +74,8 @@ function csvHeaderLines(sheet, style) {
   const band = sheet.band === null ? { min: "", max: "", unit: "" } : sheet.band;
   return HEADER_FIELDS.map(({ name, title }) => csvLine([title, csvTextCell(sheet.header[name] || "")], style)).join("")
     + csvBoundLine("Band minimum", band.min, band.unit, style)
-    + csvBoundLine("Band maximum", band.max, band.unit, style);
+    + csvBoundLine("Band maximum", band.max, band.unit, style)
+    + csvLine(["Temperature warning", csvTextCell(sheet.temperatureWarning || "")], style);
 }
 
 // The program's unit systems in the order of its report's lines.
@@ -103,6 +104,7 @@ function csvColumnTitles() {
     ...FIGURES.flatMap(([, title]) => [...PRINTED_SYSTEMS.map((system) => title + " (" + system + ")"), title + " verdict"]),
     "Grades",
     ...SIZES.flatMap(([, title]) => PRINTED_SYSTEMS.map((system) => title + " (" + system + ")")),
+    "Bore-to check",
   ];
 }
 
@@ -141,6 +143,7 @@ function csvRowFields(row, style) {
       const printed = row.sizes ? row.sizes[name] : null;
       return printed ? printed.map((text) => csvNumberCell(text, style)) : PRINTED_SYSTEMS.map(() => "");
     }),
+    csvTextCell(row.sizesCheck || ""),
   ];
 }
 

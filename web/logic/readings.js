@@ -6,7 +6,7 @@
 import { UNITS, hasOwn, READING_HEIGHTS, READING_DIRECTIONS, FIT_RULES, readingKey, printedIndex } from "./facts.js";
 import { host, run } from "../host/program.js";
 import { programText, argumentsFor } from "./args.js";
-import { reportValues, isWithinRange, signOf } from "./report.js";
+import { reportValues, isWithinRange } from "./report.js";
 import { parseDecimal, compareDecimal, shiftPoint } from "./decimal.js";
 import { quoted, fieldNote, partialReading, valueInUnit, valueAlone, endSentence } from "./words.js";
 
@@ -14,8 +14,9 @@ export const HEIGHTS = READING_HEIGHTS.map(({ height }) => height);
 export const DIRECTIONS = READING_DIRECTIONS.map(({ direction }) => direction);
 export { readingKey };
 
-export const TAPER_DEFINITION = "Taper is the bore at the top (1) less the bore at the bottom (3), " +
-  "measured in the same direction; the larger of the thrust and pin figures is the bore's taper.";
+export const TAPER_DEFINITION = "Taper is the difference between the bore at the top (1) and at the bottom (3), " +
+  "measured in the same direction, whichever end is larger; the larger of the thrust and pin figures is the " +
+  "bore's taper.";
 export const OUT_OF_ROUND_DEFINITION = "Out-of-round is the difference between the thrust and the pin " +
   "readings at one height; the largest difference over the heights is the bore's out-of-round.";
 
@@ -136,15 +137,26 @@ function verdictWords(verdict, what, limit, limitUnit) {
 // The readings given, each under its key.
 const byKey = (given) => new Map(given.map((reading) => [reading.key, reading]));
 
-function taperSentence(printed, direction, top, bottom, unit) {
-  const sign = signOf(printed);
-  const shape = sign > 0 ? "the bore is larger at the top than at the bottom" :
-    sign < 0 ? "the bore is larger at the bottom than at the top" : "the bore is the same at the top and the bottom";
-  return "Taper " + valueInUnit(printed, unit) + ", in the " + direction + " direction: " + shape +
+// Which end of the bore is the wider, by the readings' printed texts.
+function widerEnd(top, bottom, unit) {
+  const order = comparePrinted(top.printed, bottom.printed, unit);
+  return order > 0 ? "top" : order < 0 ? "bottom" : "neither";
+}
+
+const SHAPES = {
+  top: "the bore is larger at the top than at the bottom",
+  bottom: "the bore is larger at the bottom than at the top",
+  neither: "the bore is the same at the top and the bottom",
+};
+
+function taperSentence(printed, direction, wider, top, bottom, unit) {
+  return "Taper " + valueInUnit(printed, unit) + ", in the " + direction + " direction: " + SHAPES[wider] +
     " (top " + amountAlone(top.printed, unit) + ", bottom " + endSentence(amountAlone(bottom.printed, unit) + ")");
 }
 
-// Top less bottom in each direction that has both, one run each; the larger.
+// The size between top and bottom in each direction that has both, one
+// run each; the larger of the sizes is the bore's taper, whichever end is
+// the wider.
 async function measureTaper(readings, unit, limit, limitUnit) {
   const figures = [];
   for (const direction of DIRECTIONS) {
@@ -152,29 +164,28 @@ async function measureTaper(readings, unit, limit, limitUnit) {
     const bottom = readings.get(readingKey(BOTTOM, direction));
     if (top === undefined || bottom === undefined)
       continue;
-    const difference = await runDifference(top, bottom, unit);
-    if (difference !== null)
-      figures.push({ printed: difference.values.clearance, direction, args: difference.args, top, bottom });
+    const size = await sizeBetween(top, bottom, unit);
+    if (size !== null)
+      figures.push({ ...size, direction, wider: widerEnd(top, bottom, unit), top, bottom });
   }
   if (figures.length === 0)
     return null;
-  const { printed, direction, args, top, bottom } = largestOf(figures, unit);
+  const { printed, direction, wider, args, top, bottom } = largestOf(figures, unit);
   const verdict = limitVerdict(printed, limit, limitUnit);
-  const words = taperSentence(printed, direction, top, bottom, unit) +
+  const words = taperSentence(printed, direction, wider, top, bottom, unit) +
     verdictWords(verdict, "taper", limit, limitUnit);
-  return { printed, direction, args, verdict, words };
+  return { printed, direction, wider, args, verdict, words };
 }
 
-// The larger of a height's two readings less the smaller, one run; a tie
-// in the unit's system runs thrust less pin, and the size of that
-// difference is the figure, whichever its sign.
-async function outOfRoundAt(thrust, pin, unit) {
-  const [larger, smaller] = comparePrinted(pin.printed, thrust.printed, unit) > 0 ? [pin, thrust] : [thrust, pin];
+// The larger of two readings less the smaller, one run: a size, whichever
+// is the larger. A tie in the unit's system runs `first` less `second`,
+// and the size of that difference is the figure, whichever its sign.
+async function sizeBetween(first, second, unit) {
+  const [larger, smaller] = comparePrinted(second.printed, first.printed, unit) > 0 ? [second, first] : [first, second];
   const difference = await runDifference(larger, smaller, unit);
   if (difference === null)
     return null;
-  const printed = difference.values.clearance.map((text) => text.replace(/^-/, ""));
-  return { printed, height: thrust.height, args: difference.args, thrust, pin };
+  return { printed: difference.values.clearance.map((text) => text.replace(/^-/, "")), args: difference.args };
 }
 
 async function measureOutOfRound(readings, unit, limit, limitUnit) {
@@ -184,9 +195,9 @@ async function measureOutOfRound(readings, unit, limit, limitUnit) {
     const pin = readings.get(readingKey(height, "pin"));
     if (thrust === undefined || pin === undefined)
       continue;
-    const figure = await outOfRoundAt(thrust, pin, unit);
-    if (figure !== null)
-      figures.push(figure);
+    const size = await sizeBetween(thrust, pin, unit);
+    if (size !== null)
+      figures.push({ ...size, height, thrust, pin });
   }
   if (figures.length === 0)
     return null;
@@ -230,6 +241,19 @@ function chooseFitting(given, refused, unit, rule) {
     ") is given, so there is no bore to fit a piston to." };
 }
 
+// What a bore over a limit makes the first thing to do, or "" for a bore
+// over none: no piston is to be fitted to it as it stands.
+function machineFirstWords(taper, outOfRound, usable, limitUnit) {
+  const over = [[taper, "taper", usable.taper], [outOfRound, "out-of-round", usable.outOfRound]]
+    .filter(([figure]) => figure !== null && figure.verdict === "over")
+    .map(([figure, what, limit]) => "its " + what + " of " + valueInUnit(figure.printed, limitUnit) +
+      " is over the limit of " + limit + " " + UNITS[limitUnit].short);
+  if (over.length === 0)
+    return "";
+  return "✗ Machine this bore first: " + endSentence(over.join(", and ")) +
+    " Hone or bore it before any piston is fitted.";
+}
+
 // The words for the limits that are given but cannot be used; "".
 export const limitsProblemOf = (limits) => readLimits(limits).problem;
 
@@ -261,5 +285,6 @@ export async function measureBore(readings, unit, rule, limits) {
     fitting,
     fittingWords,
     limitsProblem: problem,
+    machineFirst: machineFirstWords(taper, outOfRound, usable, limits.unit),
   };
 }

@@ -7,7 +7,9 @@ import { readingsGiven, bandOrNull } from "./record.js";
 import { calculate, usableBand } from "./outcome.js";
 import { measureBore } from "./readings.js";
 import { readGrades, gradeFits, gradesWords, boreToSizes } from "./grades.js";
-import { engineSummary } from "./summary.js";
+import { engineSummary, temperatureWarning } from "./summary.js";
+import { heldVerdictSentence } from "./words.js";
+import { measuredBore, sizesAgainstBore } from "./machining.js";
 
 // What a row's outcome was run from: its values and readings, the units,
 // the band, the limits, the rule of the fitting reading, the grades and the
@@ -84,11 +86,34 @@ async function runRow(row, sheet, band) {
   const outcome = await calculate(entries, units, { ...band });
   const grades = await orNothing(rowGrades(bore, units.bore, sheet, band));
   const sizes = await orNothing(rowBoreTo(row, units.piston, sheet, band));
-  return { ...outcome, geometry, grades, sizes };
+  const machineFirst = geometry === null ? "" : geometry.machineFirst;
+  const heldVerdict = machineFirst !== "" && outcome.verdict !== null ?
+    heldVerdictSentence(outcome.verdict, outcome.values, usableBand(band), units.clearance) : "";
+  const measured = measuredBore({ ...outcome, geometry }, units.bore);
+  const sizesCheck = sizesAgainstBore(sizes, measured, units.bore);
+  return { ...outcome, geometry, grades, sizes, machineFirst, heldVerdict, measured, sizesCheck };
 }
 
+// The warnings on the temperatures the parts were measured at, each
+// naming its part; none when both are close enough to the reference.
+export async function temperatureWarnings(sheet) {
+  const words = [];
+  for (const [name, what] of [["temperatureBlock", "The block: "], ["temperaturePistons", "The pistons: "]]) {
+    const warning = await orNothing(temperatureWarning(sheet.header[name], sheet.temperatureUnit));
+    if (warning)
+      words.push(what + warning);
+  }
+  return words;
+}
+
+// A row's verdict in one word: a bore to be machined first says so before
+// the fit as measured.
+const verdictWordOf = (outcome) => outcome.verdict === null ? "" : outcome.machineFirst ?
+  "Machine the bore first (as measured: " + VERDICTS[outcome.verdict].word.toLowerCase() + ")" :
+  VERDICTS[outcome.verdict].word;
+
 // The summary over the rows' current outcomes, or null with none.
-export function sheetSummary(sheet, band) {
+export async function sheetSummary(sheet, band) {
   const answered = (outcome) => outcome.values && outcome.described.tone !== "failed";
   const rows = sheet.rows.map((row) => currentOutcome(row, sheet, band)).filter((outcome) => outcome !== null)
     .map((outcome) => ({
@@ -98,7 +123,10 @@ export function sheetSummary(sheet, band) {
       taper: outcome.geometry ? outcome.geometry.taper : null,
       outOfRound: outcome.geometry ? outcome.geometry.outOfRound : null,
     }));
-  return rows.length === 0 ? Promise.resolve(null) : orNothing(engineSummary(rows, sheet.units.clearance));
+  if (rows.length === 0)
+    return null;
+  return orNothing(temperatureWarnings(sheet).then((temperatures) =>
+    engineSummary(rows, sheet.units.clearance, temperatures)));
 }
 
 // "Top thrust": a reading's height and direction in words.
@@ -107,10 +135,11 @@ const readingTitle = ({ height, direction }) =>
   READING_DIRECTIONS.find((d) => d.direction === direction).title.toLowerCase();
 
 // The sheet as csv.js takes it: each row's typed texts and its current outcome.
-export function csvRecord(sheet, band) {
+export function csvRecord(sheet, band, temperatures) {
   return {
     header: { ...sheet.header },
     band: bandOrNull(band),
+    temperatureWarning: temperatures.join(" "),
     rows: sheet.rows.map((row) => {
       const outcome = currentOutcome(row, sheet, band);
       return {
@@ -119,7 +148,7 @@ export function csvRecord(sheet, band) {
         computed: outcome ? outcome.computed : null,
         values: outcome ? outcome.values : null,
         verdict: outcome ? outcome.verdict : null,
-        verdictWord: outcome && outcome.verdict ? VERDICTS[outcome.verdict].word : "",
+        verdictWord: outcome ? verdictWordOf(outcome) : "",
         warning: outcome ? outcome.warning : "",
         status: outcome ? outcome.result.status : null,
         message: outcome ? outcome.result.stderr : "",
@@ -130,6 +159,7 @@ export function csvRecord(sheet, band) {
         geometry: outcome ? outcome.geometry : null,
         grades: outcome && outcome.grades ? gradesWords(outcome.grades) : "",
         sizes: outcome ? outcome.sizes : null,
+        sizesCheck: outcome ? outcome.sizesCheck.words : "",
       };
     }),
   };

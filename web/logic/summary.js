@@ -133,8 +133,7 @@ async function spreadOf(values, unit) {
   };
 }
 
-// The value of the greatest size, its sign kept (a taper is negative where
-// the bottom is the wider); null when no row has one.
+// The value of the greatest size; null when no row has one.
 function greatestSize(values, unit) {
   const system = printedIndex(unit);
   const size = (value) => magnitude(value.printed[system]);
@@ -154,12 +153,12 @@ function verdictCounts(rows) {
   counts.over = 0;
   counts.none = 0;
   for (const row of rows) {
-    if (Object.hasOwn(VERDICTS, row.verdict))
+    if (isOverLimit(row.taper) || isOverLimit(row.outOfRound))
+      counts.over++;
+    else if (Object.hasOwn(VERDICTS, row.verdict))
       counts[row.verdict]++;
     else
       counts.none++;
-    if (isOverLimit(row.taper) || isOverLimit(row.outOfRound))
-      counts.over++;
   }
   return counts;
 }
@@ -179,13 +178,15 @@ function spreadWords(spread, what, unit) {
 const largestWords = (value, what, unit) =>
   value === null ? [] : [endSentence("The largest " + what + " is " + valueInUnit(value, unit))];
 
-// How the verdicts fall: the cylinders with one, by verdict, then those
-// without.
+// How the verdicts fall: the cylinders with one, by verdict, those whose
+// bore is to be machined before any fit counts, then those without.
 function countsWords(counts, rows) {
   if (rows === 0)
     return ["No cylinder is measured yet."];
   const parts = VERDICT_NAMES.filter((name) => counts[name] > 0)
     .map((name) => counts[name] + " " + VERDICTS[name].word.toLowerCase());
+  if (counts.over > 0)
+    parts.push(counts.over + " over a taper or out-of-round limit");
   if (counts.none > 0)
     parts.push(counted(counts.none, "without a verdict", "without a verdict"));
   const words = [counted(rows, "cylinder", "cylinders") + ": " + parts.join(", ") + "."];
@@ -195,13 +196,16 @@ function countsWords(counts, rows) {
   return words;
 }
 
-export async function engineSummary(rows, unit) {
+// temperatures: the warnings on the measuring temperatures, which come
+// first, since they bear on every figure after them.
+export async function engineSummary(rows, unit, temperatures = []) {
   const boreSpread = await spreadOf(printedValues(rows, (row) => row.bore), unit);
   const clearanceSpread = await spreadOf(printedValues(rows, (row) => row.clearance), unit);
   const largestTaper = greatestSize(printedValues(rows, (row) => row.taper && row.taper.printed), unit);
   const largestOutOfRound = greatestSize(printedValues(rows, (row) => row.outOfRound && row.outOfRound.printed), unit);
   const counts = verdictCounts(rows);
   const words = [
+    ...temperatures,
     ...countsWords(counts, rows.length),
     ...spreadWords(boreSpread, "The bores", unit),
     ...spreadWords(clearanceSpread, "The clearances", unit),

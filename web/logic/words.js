@@ -305,6 +305,13 @@ export function verdictSentence(verdict, values, band, clearanceUnit) {
   return symbol + " " + word + ": " + verdictReason(verdict, values, band, clearanceUnit);
 }
 
+// A verdict on a bore that must be machined first: the fit as measured,
+// in words and without its mark, since no piston is fitted to that bore.
+export function heldVerdictSentence(verdict, values, band, clearanceUnit) {
+  return "As measured, before the bore is machined, " + VERDICTS[verdict].word.toLowerCase() + ": " +
+    verdictReason(verdict, values, band, clearanceUnit) + " Judge the fit again once the bore is machined.";
+}
+
 // The status's meaning after its number.
 export function statusMeaning(status) {
   const meaning = statusMeaningOf(status);

@@ -4,7 +4,7 @@ import { UNITS } from "../logic/facts.js";
 import { $ } from "../widgets/dom.js";
 import { state } from "../state.js";
 import { valueInUnit } from "../logic/words.js";
-import { currentOutcome, csvRecord, sheetSettled } from "../logic/sheetruns.js";
+import { currentOutcome, csvRecord, sheetSettled, temperatureWarnings } from "../logic/sheetruns.js";
 import { sheetCsv, csvFileName } from "../logic/csv.js";
 
 // The bore-to card: the engine, and for each cylinder with a piston its
@@ -19,12 +19,17 @@ function boreToCard() {
     .filter(({ outcome }) => outcome !== null && outcome.sizes !== null && outcome.sizes.honeTo !== null);
   const table = document.createElement("table");
   const head = document.createElement("tr");
-  head.append(...["Cylinder", "Piston ID", "Bore to", "Hone to"].map((title) => cell("th", title)));
+  head.append(...["Cylinder", "Piston ID", "Measured", "Bore to", "Hone to", "Check"].map((title) => cell("th", title)));
   table.append(head, ...rows.map(({ row, outcome }) => {
     const line = document.createElement("tr");
+    const { measured, sizesCheck } = outcome;
     line.append(cell("td", row.cylinder), cell("td", row.pistonId),
+      cell("td", measured === null ? "not measured" : valueInUnit(measured.printed, unit) + ", " + measured.what),
       cell("td", outcome.sizes.boreTo === null ? "" : valueInUnit(outcome.sizes.boreTo, unit)),
-      cell("td", valueInUnit(outcome.sizes.honeTo, unit)));
+      cell("td", valueInUnit(outcome.sizes.honeTo, unit)),
+      cell("td", sizesCheck.brief));
+    if (sizesCheck.brief !== "")
+      line.dataset.verdict = "over";
     return line;
   }));
   const { target, allowance } = sheet.boreTo;
@@ -47,7 +52,8 @@ async function printBoreToCard() {
 
 async function downloadCsv(style) {
   await sheetSettled();
-  const blob = new Blob([sheetCsv(csvRecord(state.sheet, state.band), style)], { type: "text/csv;charset=utf-8" });
+  const temperatures = await temperatureWarnings(state.sheet);
+  const blob = new Blob([sheetCsv(csvRecord(state.sheet, state.band, temperatures), style)], { type: "text/csv;charset=utf-8" });
   const url = URL.createObjectURL(blob);
   const link = Object.assign(document.createElement("a"), { href: url, download: csvFileName(state.sheet.header, style) });
   document.body.append(link);

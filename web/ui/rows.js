@@ -198,10 +198,10 @@ function fixAll() {
 function clearRowOutcome(element) {
   for (const selector of [".computed", ".row-warning", ".command", ".report", ".message", ".status",
     ".status-meaning", ".computed-value", ".value-note", ".taper", ".out-of-round", ".fit-reading", ".grades",
-    ".hone-to", ".bore-to"])
+    ".hone-to", ".bore-to", ".size-check", ".machine-first"])
     for (const part of element.querySelectorAll(selector))
       part.replaceChildren();
-  for (const part of element.querySelectorAll(".taper, .out-of-round"))
+  for (const part of element.querySelectorAll(".taper, .out-of-round, .machine-first"))
     part.removeAttribute("data-verdict");
   clearVerdict(element.querySelector(".verdict"));
   element.querySelector(".verdict").removeAttribute("title");
@@ -282,6 +282,12 @@ function showBoreToSizes(element, outcome) {
     "Hone to " + endSentence(valueInUnit(sizes.honeTo, unit));
   element.querySelector(".bore-to").textContent = sizes === null || sizes.boreTo === null ? "" :
     "Bore to " + endSentence(valueInUnit(sizes.boreTo, unit));
+  const check = element.querySelector(".size-check");
+  check.textContent = outcome.sizesCheck.words;
+  if (outcome.sizesCheck.words !== "")
+    check.dataset.verdict = "over";
+  else
+    check.removeAttribute("data-verdict");
 }
 
 function showRowOutcome(element, row, outcome) {
@@ -289,9 +295,16 @@ function showRowOutcome(element, row, outcome) {
   const { result, described } = outcome;
   element.querySelector(".computed").textContent = [described.sentence, described.why].filter((t) => t).join(" ");
   element.querySelector(".row-warning").textContent = outcome.warning ? "⚠ " + outcome.warning : "";
+  const machineFirst = element.querySelector(".machine-first");
+  machineFirst.textContent = outcome.machineFirst;
+  if (outcome.machineFirst !== "")
+    machineFirst.dataset.verdict = "over";
   const verdict = element.querySelector(".verdict");
   showVerdict(verdict, outcome);
-  if (outcome.verdict !== null) {
+  if (outcome.heldVerdict !== "") {
+    verdict.removeAttribute("data-verdict");
+    verdict.textContent = outcome.heldVerdict;
+  } else if (outcome.verdict !== null) {
     verdict.textContent = VERDICTS[outcome.verdict].symbol + " " + VERDICTS[outcome.verdict].word;
     verdict.title = outcome.verdictText;
   }
@@ -344,7 +357,7 @@ export async function computeRows() {
 // The engine's summary over the rows' current outcomes; only the last
 // one asked for is shown.
 let summaryTicket = 0;
-async function showSummary() {
+export async function showSummary() {
   const ticket = ++summaryTicket;
   const summary = await sheetSummary(state.sheet, state.band);
   if (ticket !== summaryTicket)

@@ -6,8 +6,7 @@ import { $, showRefusedLines } from "../widgets/dom.js";
 import { state, edit } from "../state.js";
 import { checkedUnit, settingOf as settingOfSheet, putSetting } from "../logic/record.js";
 import { limitsProblemOf, TAPER_DEFINITION, OUT_OF_ROUND_DEFINITION } from "../logic/readings.js";
-import { temperatureWarning } from "../logic/summary.js";
-import { sheetGrades, orNothing } from "../logic/sheetruns.js";
+import { sheetGrades, orNothing, temperatureWarnings } from "../logic/sheetruns.js";
 import { showPrinted } from "../widgets/print.js";
 
 const settingOf = (setting) => settingOfSheet(state.sheet, setting);
@@ -39,13 +38,7 @@ export function showSettings() {
 let temperatureTicket = 0;
 async function showTemperatureNotes() {
   const ticket = ++temperatureTicket;
-  const unit = state.sheet.temperatureUnit;
-  const words = [];
-  for (const [name, what] of [["temperatureBlock", "The block: "], ["temperaturePistons", "The pistons: "]]) {
-    const warning = await orNothing(temperatureWarning(state.sheet.header[name], unit));
-    if (warning)
-      words.push(what + warning);
-  }
+  const words = await temperatureWarnings(state.sheet);
   if (ticket === temperatureTicket)
     $("temperature-note").textContent = words.join(" ");
 }

@@ -1,0 +1,125 @@
+#!/usr/bin/python3
+"""What a shop acts on, typed as a mechanic types it: a bore wider at the
+bottom than its taper limit allows heads its row, holds back its band
+verdict, is counted over a limit and carried so into the CSV and the
+print; the machinist's sizes are checked against the bore measured, on
+the row and on the card; and a warm block's warning is in the summary and
+the CSV."""
+
+import csv
+import io
+
+import support
+from support import By
+
+# An 86 mm bore 0.015 mm wider at the bottom in the thrust direction, and
+# one whose largest reading, 86.025, is above a piston's hone-to size.
+WIDE_BOTTOM = {"1-thrust": "86.010", "1-pin": "86.012", "3-thrust": "86.025", "3-pin": "86.010"}
+OVER_HONE_TO = {"1-thrust": "86.016", "1-pin": "86.020", "3-thrust": "86.025", "3-pin": "86.018"}
+BAND = ("0.030", "0.050", "mm")
+
+
+def type_readings(row, readings):
+    details = row.find_element(By.CLASS_NAME, "readings")
+    if details.get_attribute("open") is None:
+        details.find_element(By.TAG_NAME, "summary").click()
+    for key, text in readings.items():
+        height, direction = key.split("-")
+        box = row.find_element(By.CSS_SELECTOR, f'input[name="reading"][data-height="{height}"][data-direction="{direction}"]')
+        box.clear()
+        box.send_keys(text)
+
+
+def row_parts(driver, index=0):
+    return driver.execute_script("""
+        const row = document.querySelectorAll('#sheet tbody tr')[arguments[0]];
+        const part = (s) => { const e = row.querySelector(s); return [e.textContent, e.getAttribute('data-verdict')]; };
+        return {machineFirst: part('.machine-first'), taper: part('.taper'), verdict: part('.verdict'),
+                check: part('.size-check'), honeTo: part('.hone-to')[0]};""", index)
+
+
+def csv_lines(test):
+    raw, _ = support.download(test, "sheet-csv")
+    table = list(csv.reader(io.StringIO(raw.decode("utf-8-sig"), newline="")))
+    start = next(i for i, line in enumerate(table) if line and line[0] == "Cylinder")
+    return table[:start], [dict(zip(table[start], line)) for line in table[start + 1:]]
+
+
+class Judgment(support.PageTest):
+    def open_sheet(self, rows):
+        """rows: [(piston, readings)], typed into a sheet in mm with the band."""
+        self.open("units=mm,mm,mm")
+        support.set_band(self.driver, BAND, prefix="sheet-band")
+        support.choose(self.driver, "limits-unit", "mm")
+        support.fill_sheet(self.driver, [{"piston": piston} for piston, _ in rows])
+        for row, (_, readings) in zip(support.sheet_rows(self.driver), rows):
+            type_readings(row, readings)
+        return support.sheet_state(self.driver)
+
+    def test_a_bore_over_its_taper_limit_is_machined_first(self):
+        self.open_sheet([("85.980", WIDE_BOTTOM), ("85.975", {"1-thrust": "86.020", "3-thrust": "86.020"})])
+        self.driver.find_element(By.ID, "taper-max").send_keys("0.010")
+        support.sheet_state(self.driver)
+        taper = support.run_native(["-m", "-b", "86.025", "-p", "86.010"])
+        size = support.report_values(taper["out"])["clearance"][1]
+        parts = row_parts(self.driver)
+        self.assertEqual(size, "0.0150", "the taper's size, the larger reading the bore of the run")
+        self.assertIn(f"Taper {size} mm", parts["taper"][0], "the taper by its size")
+        self.assertIn("larger at the bottom", parts["taper"][0], "the words say which end")
+        self.assertEqual(parts["taper"][1], "over", "0.0150 mm against 0.010 mm")
+        self.assertTrue(parts["machineFirst"][0].startswith("✗ Machine this bore first"), parts["machineFirst"])
+        self.assertEqual(parts["machineFirst"][1], "over", "the headline in the warning colour")
+        self.assertIsNone(parts["verdict"][1], f"no green mark on a bore to be machined: {parts['verdict']}")
+        self.assertNotIn("✓", parts["verdict"][0])
+        self.assertIn("within the band", parts["verdict"][0], "the fit as measured, in words")
+        second = row_parts(self.driver, 1)
+        self.assertEqual((second["machineFirst"][0], second["verdict"][1]), ("", "within"), "a straight bore's verdict")
+
+        summary = self.driver.find_element(By.ID, "summary").text
+        self.assertIn("2 cylinders: 1 within the band, 1 over a taper or out-of-round limit.", summary)
+        self.assertIn("The largest taper is 0.0150 mm", summary)
+        _, lines = csv_lines(self)
+        self.assertEqual([(line["Verdict"], line["Taper (mm)"], line["Taper verdict"]) for line in lines],
+                         [("Machine the bore first (as measured: within the band)", "0.0150", "over"),
+                          ("Within the band", "0.0000", "within")], "the CSV")
+        self.assertIn("Machine this bore first", support.printed_text(self.driver), "the print")
+
+    def test_the_machinists_sizes_against_the_bore(self):
+        self.open_sheet([("85.985", OVER_HONE_TO), ("86.000", OVER_HONE_TO)])
+        for box, text in (("target-clearance", "0.030"), ("hone-allowance", "0.015")):
+            self.driver.find_element(By.ID, box).send_keys(text)
+        support.sheet_state(self.driver)
+        hone = support.report_values(support.run_native(["-m", "-p", "85.985", "-c", "0.030"])["out"])["bore"][1]
+        tight, fine = row_parts(self.driver, 0), row_parts(self.driver, 1)
+        self.assertEqual(hone, "86.0150")
+        self.assertIn(f"Hone to {hone} mm", tight["honeTo"])
+        self.assertIn(f"honing cannot reach {hone} mm", tight["check"][0])
+        self.assertIn("from 86.0250 mm", tight["check"][0], "the largest reading named")
+        self.assertEqual(tight["check"][1], "over")
+        # 86.000 + 0.030 = 86.030, bored to 86.015: below 86.025, so hone only.
+        self.assertIn("Boring cannot reach 86.0150 mm", fine["check"][0])
+
+        self.driver.execute_script("window.print = () => {};")
+        self.driver.find_element(By.ID, "bore-to-print").click()
+        card_text = "return document.getElementById('bore-to-card').textContent"
+        support.WebDriverWait(self.driver, support.WAIT_SECONDS).until(lambda d: d.execute_script(card_text))
+        card = self.driver.execute_script(card_text)
+        self.assertIn("86.0250 mm", card, "the bore measured beside its bore-to size")
+        self.assertIn("Piston too small", card)
+        self.assertIn("Do not bore", card)
+        _, lines = csv_lines(self)
+        self.assertIn("Fit a larger grade or an oversize piston", lines[0]["Bore-to check"])
+
+    def test_a_warm_block_is_said_in_the_summary_and_the_csv(self):
+        self.open_sheet([("85.980", WIDE_BOTTOM)])
+        self.driver.find_element(By.ID, "temperature-block").send_keys("30")
+        support.WebDriverWait(self.driver, support.WAIT_SECONDS).until(
+            lambda d: "The block: Measured at 30 °C" in d.find_element(By.ID, "summary").text)
+        header, _ = csv_lines(self)
+        warning = [line for line in header if line and line[0] == "Temperature warning"]
+        self.assertEqual(len(warning), 1, header)
+        self.assertTrue(warning[0][1].startswith("The block: Measured at 30 °C, warmer than 18–22 °C."), warning)
+
+
+if __name__ == "__main__":
+    support.main()
