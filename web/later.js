@@ -1,7 +1,7 @@
 // Everything of the page but the form's first answer, which main.js loads
 // after it: the sheet's rows and settings, the match, the engines kept,
 // the exports and printing, side by side as main.js has the others.
-import { showRows, computeRows, computeRow, showSummary, bindRows } from "./ui/rows.js";
+import { showRows, computeRows, computeRow, showSummary, showFixAll, bindRows } from "./ui/rows.js";
 import { showSettings, showSettingNotes, bindSettings } from "./ui/settings.js";
 import { showMatchFields, forgetMatchNotes, bindMatch } from "./ui/match.js";
 import { bindExports } from "./ui/export.js";
@@ -15,6 +15,7 @@ export { computeRow, forgetMatchNotes, showEngines };
 // temperatures' warnings.
 export function showNotes() {
   showSettingNotes();
+  showFixAll();
   return showSummary();
 }
 

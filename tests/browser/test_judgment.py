@@ -121,5 +121,67 @@ class Judgment(support.PageTest):
         self.assertTrue(warning[0][1].startswith("The block: Measured at 30 °C, warmer than 18–22 °C."), warning)
 
 
+class ReadOrRefused(support.PageTest):
+    def invalid(self, ids):
+        return {i: self.driver.find_element(By.ID, i).get_attribute("aria-invalid") for i in ids}
+
+    def test_every_value_read_or_refused_out_loud(self):
+        self.open("units=mm,mm,mm")
+        support.fill_sheet(self.driver, [{"piston": "85.980"}])
+        row = support.sheet_rows(self.driver)[0]
+        type_readings(row, {**WIDE_BOTTOM, "1-pin": "86,012", "2-thrust": "86.0l2"})
+        support.sheet_state(self.driver)
+        summary = row.find_element(By.CSS_SELECTOR, ".readings summary").text
+        self.assertEqual(summary, "Bore readings (5 of 6, 3 read)", "the readings not read are counted")
+        boxes = {box.get_attribute("data-height") + "-" + box.get_attribute("data-direction"): box
+                 for box in row.find_elements(By.CSS_SELECTOR, 'input[name="reading"]')}
+        self.assertEqual([key for key, box in boxes.items() if box.get_attribute("aria-invalid") == "true"],
+                         ["1-pin", "2-thrust"], "each reading not read is marked")
+        words = row.find_element(By.CLASS_NAME, "fit-reading").text
+        self.assertIn("“86.0l2”: The program reads this as 86.0 millimetres", words, "a reading read in part named")
+        self.assertEqual([b.text for b in row.find_elements(By.CSS_SELECTOR, ".fit-reading .fix")], ["Use 86.012"],
+                         "a fix only where a plain edit mends the text")
+
+        # The settings, typed as a phone or a document writes numbers.
+        support.choose(self.driver, "limits-unit", "mm")
+        typed = {"sheet-band-min": "\u22120.010", "sheet-band-max": "0.040", "taper-max": "0,010",
+                 "target-clearance": "0,030", "temperature-block": "20,5"}
+        for box, text in typed.items():
+            self.driver.find_element(By.ID, box).send_keys(text)
+        support.WebDriverWait(self.driver, support.WAIT_SECONDS).until(
+            lambda d: all(v == "true" for k, v in self.invalid(typed).items() if k != "sheet-band-max"))
+        self.assertIsNone(self.invalid(["sheet-band-max"])["sheet-band-max"], "a bound read whole is not marked")
+        self.assertEqual(self.invalid(["band-min"])["band-min"], "true", "the form's copy of the band too")
+        problems = self.driver.execute_script("""
+            return Object.fromEntries(['sheet-band-problems', 'limits-problems', 'bore-to-problems',
+                'temperature-problems'].map((id) => [id, [...document.getElementById(id).querySelectorAll('li')]
+                .map((li) => li.textContent)]));""")
+        self.assertEqual(problems["sheet-band-problems"],
+                         ["The band's minimum “\u22120.010” is not used: it is not a plain number. Use -0.010"])
+        self.assertEqual(problems["limits-problems"],
+                         ["The taper limit “0,010” is not used: it is not a plain number. Use 0.010"])
+        self.assertIn("Use 0.030", problems["bore-to-problems"][0])
+        self.assertIn("Use 20.5", problems["temperature-problems"][0])
+
+        fix_all = self.driver.find_element(By.ID, "sheet-fix-all")
+        support.WebDriverWait(self.driver, support.WAIT_SECONDS).until(lambda d: fix_all.is_displayed())
+        fix_all.click()
+        support.WebDriverWait(self.driver, support.WAIT_SECONDS).until(
+            lambda d: d.find_element(By.ID, "taper-max").get_property("value") == "0.010")
+        values = {box: self.driver.find_element(By.ID, box).get_property("value") for box in typed}
+        self.assertEqual(values, {"sheet-band-min": "-0.010", "sheet-band-max": "0.040", "taper-max": "0.010",
+                                  "target-clearance": "0.030", "temperature-block": "20.5"}, "fix all: the settings")
+        row = support.sheet_rows(self.driver)[0]
+        self.assertEqual(row.find_element(By.CSS_SELECTOR, 'input[data-height="1"][data-direction="pin"]')
+                         .get_property("value"), "86.012", "fix all: the reading")
+        support.sheet_state(self.driver)
+        self.assertEqual(self.invalid(typed), dict.fromkeys(typed), "nothing left marked")
+        self.driver.find_element(By.ID, "sheet-undo").click()
+        support.WebDriverWait(self.driver, support.WAIT_SECONDS).until(
+            lambda d: d.find_element(By.ID, "taper-max").get_property("value") == "0,010")
+        self.assertEqual(self.driver.find_element(By.ID, "sheet-band-min").get_property("value"), "\u22120.010",
+                         "the undo brings every text back")
+
+
 if __name__ == "__main__":
     support.main()

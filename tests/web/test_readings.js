@@ -104,10 +104,19 @@ test("ties go to the first in order, compared in the unit's own system", async (
 });
 
 test("readings not read whole and above zero are refused and used for nothing", async () => {
-  const refusedWords = (key, text, words) => ({ key, text, words });
+  const refusedWords = (key, text, words, fix) => ({ key, text, words, fix });
+  // [text, words, fix]: a fix only where a plain edit of the text mends it.
   const cases = [
     ["3,004", "Thrust reading at height 1 (top), “3,004”: The program reads this as 3 inches: the program " +
-      "stops at the comma in 3,004. Write 3.004, with a point."],
+      "stops at the comma in 3,004. Write 3.004, with a point.", "3.004"],
+    ["3,004.5", "Thrust reading at height 1 (top), “3,004.5”: The program reads this as 3 inches: the program " +
+      "stops at the comma in 3,004.5, which looks like a thousands separator. Write it without the separator, " +
+      "as 3004.5.", "3004.5"],
+    ["\u22123.004", "Thrust reading at height 1 (top), “\u22123.004”: “\u22123.004” has a typographic minus sign " +
+      "(−), which the program does not read: the program reads it as 0, as if it were not given.", "-3.004"],
+    ["3.0l2", "Thrust reading at height 1 (top), “3.0l2”: The program reads this as 3.0 inches: the program " +
+      "ignores “l2” in 3.0l2.", null],
+    [" ", "Thrust reading at height 1 (top), “ ”: The program finds no number in it.", null],
     ["abc", "Thrust reading at height 1 (top), “abc”: The program finds no number in it."],
     ["0", "Thrust reading at height 1 (top), “0”: The program reads it as a value at or below zero; " +
       "a measured size is above zero."],
@@ -118,10 +127,10 @@ test("readings not read whole and above zero are refused and used for nothing", 
     ["1e400", "Thrust reading at height 1 (top), “1e400”: The program reads it as beyond the largest number " +
       "it can hold, so it is no size."],
   ];
-  for (const [text, words] of cases) {
+  for (const [text, words, fix = null] of cases) {
     const readings = { "1-thrust": text, "3-thrust": "3.0010", "1-pin": "3.0030", "3-pin": "3.0010" };
     await assertCases([{ readings, rule: "thrust-1", expect: {
-      refused: [{ ...refusedWords("1-thrust", text, words), height: 1, direction: "thrust" }],
+      refused: [{ ...refusedWords("1-thrust", text, words, fix), height: 1, direction: "thrust" }],
       given: [
         { key: "1-pin", height: 1, direction: "pin", text: "3.0030", printed: ["3.0030", "76.2762"] },
         { key: "3-thrust", height: 3, direction: "thrust", text: "3.0010", printed: ["3.0010", "76.2254"] },

@@ -45,7 +45,9 @@ test("the temperature: within the range at its ends, a warning past them, words 
     ["20 C", "C", "The temperature “20 C” is not read whole: the program ignores “ C” in 20 C."],
     ["20 mm", "C", "The temperature “20 mm” is not read whole: the program ignores “ mm” in 20 mm."],
     ["1,000.5", "F", "The temperature “1,000.5” is not read whole: the program stops at the comma in 1,000.5, " +
-      "which looks like a thousands separator."],
+      "which looks like a thousands separator. Write it without the separator, as 1000.5."],
+    ["\u221210", "C", "The temperature is not read: “\u221210” has a typographic minus sign (−), which the program " +
+      "does not read. Write -10, with the keyboard's minus sign."],
     ["abc", "C", "The temperature is not read: “abc” holds no number."],
     [" ", "F", "The temperature is not read: “ ” holds no number."],
   ];

@@ -59,21 +59,24 @@ async function runDifference(larger, smaller, unit) {
 
 // --- The readings. -------------------------------------------------------------
 
-// Why the program's reading of a text is no size; "" when it is one.
+// Why the program's reading of a text is no size, "" when it is one; and
+// the plain edit that mends it, or null.
 function whyNotASize(input) {
-  if (input.read.length === 0)
-    return "The program finds no number in it.";
-  if (partialReading(input) !== null)
-    return fieldNote(input);
+  const reading = partialReading(input);
+  const fix = reading === null ? null : reading.fix;
+  if (input.read.length === 0 && fix === null)
+    return { why: "The program finds no number in it.", fix };
+  if (reading !== null)
+    return { why: fieldNote(input), fix };
   if (!(input.read.value > 0))
-    return "The program reads it as a value at or below zero; a measured size is above zero.";
-  return "";
+    return { why: "The program reads it as a value at or below zero; a measured size is above zero.", fix };
+  return { why: "", fix };
 }
 
 // One reading read and printed by the program (a run of it as both bore and
-// piston), or refused with its words.
+// piston), or refused with its words and its fix.
 async function measureReading(place, text, unit) {
-  const refused = (words) => ({ refused: { ...place, text,
+  const refused = (words, fix = null) => ({ refused: { ...place, text, fix,
     words: capitalised(placeWords(place.height, place.direction)) + ", " + quoted(text) + ": " + words } });
   let read;
   try {
@@ -81,9 +84,9 @@ async function measureReading(place, text, unit) {
   } catch (e) {
     return refused("The program could not be run: " + endSentence(e.message));
   }
-  const why = whyNotASize({ name: "bore", text, unit, read });
+  const { why, fix } = whyNotASize({ name: "bore", text, unit, read });
   if (why !== "")
-    return refused(why);
+    return refused(why, fix);
   const reading = { ...place, text, read };
   const difference = await runDifference(reading, reading, unit);
   if (difference === null)

@@ -55,6 +55,23 @@ const FRACTION = /^\s+\d+\/\d+/;
 const UNIT_NAMED = /^\s*(in|inch|inches|thou|mm|um|µm|")(?![A-Za-z])/;
 const UNIT_OF_WORD = { in: "in", inch: "in", inches: "in", thou: "thou", mm: "mm", um: "um", "µm": "um", "\"": "in" };
 
+// The minus sign word processors and phone keyboards type (U+2212),
+// which the program does not take for one.
+const TYPOGRAPHIC_MINUS = /\u2212/g;
+const HAS_TYPOGRAPHIC_MINUS = /\u2212/;
+
+// The text a plain edit makes of a number typed the way a document or a
+// phone writes it: its typographic minus made the keyboard's, its decimal
+// comma a point, its thousands separators dropped; null when no such edit
+// changes it.
+export function plainNumberFix(text) {
+  const minus = text.replace(TYPOGRAPHIC_MINUS, "-");
+  const comma = DECIMAL_COMMA.exec(minus);
+  const fixed = comma !== null ? comma[1].trim() + "." + comma[2] :
+    THOUSANDS.test(minus) ? minus.trim().replace(/,/g, "") : minus;
+  return fixed === text ? null : fixed.trim();
+}
+
 // How the program reads a value in part, or null when it reads it whole
 // (blanks behind the number change nothing). `fix`: the text to use
 // instead, where the fix is a plain edit of the text.
@@ -63,14 +80,21 @@ export function partialReading(input) {
   const ignored = text.slice(read.length);
   if (read.length > 0 && ignored.trim() === "")
     return null;
+  if (HAS_TYPOGRAPHIC_MINUS.test(text)) {
+    const fix = plainNumberFix(text);
+    return { taken: read.length === 0 ? null : text.slice(0, read.length).trim(), ignored,
+      reason: quoted(text) + " has a typographic minus sign (−), which the program does not read", fix,
+      advice: "Write " + fix + ", with the keyboard's minus sign." };
+  }
   if (read.length === 0)
     return { taken: null, ignored: text, reason: quoted(text) + " holds no number", fix: null };
   const taken = text.slice(0, read.length).trim();
   const reading = { taken, ignored, fix: null };
   if (THOUSANDS.test(text) && !DECIMAL_COMMA.test(text)) {
+    reading.fix = text.trim().replace(/,/g, "");
     reading.reason = "the program stops at the comma in " + text.trim() +
       ", which looks like a thousands separator";
-    reading.advice = "Write it without the separator, as " + text.trim().replace(/,/g, "") + ".";
+    reading.advice = "Write it without the separator, as " + reading.fix + ".";
     return reading;
   }
   const comma = DECIMAL_COMMA.exec(text);

@@ -283,7 +283,8 @@ def band_rows(page, options):
                 f'      <select id="{prefix}band-unit" name="{prefix}band-unit" class="unit" '
                 f'aria-label="{unit_label}">{options}</select>\n'
                 f'    </div>\n'
-                f'    <p id="{prefix}band-problem" class="note" aria-live="polite"></p>\n')
+                f'    <p id="{prefix}band-problem" class="note" aria-live="polite"></p>\n'
+                f'    <ul id="{prefix}band-problems" class="problems"></ul>\n')
     page, count = re.subn(r'^<!--band-row "([a-z-]*)" "([^"]*)"-->\n', row, page, flags=re.M)
     if count == 0:
         sys.exit("make_site: no clearance band in the page")

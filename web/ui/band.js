@@ -1,12 +1,22 @@
 // The engine's one clearance band, used by the form, the sheet and the
 // match. The form and the sheet each show it in fields of their own, which
 // always hold the same band, and each says at once what is wrong with it.
-import { $ } from "../widgets/dom.js";
+import { $, showFieldProblems } from "../widgets/dom.js";
 import { state, edit } from "../state.js";
 import { bandOrNull, checkedUnit } from "../logic/record.js";
 import { bandProblemWords } from "../logic/words.js";
 import { bandProblem } from "../logic/verdict.js";
 import { refreshPrintCopy } from "../widgets/print.js";
+import { NUMBER_FIELDS, bandFieldProblems, putFieldText } from "../logic/fields.js";
+
+const BOUND_FIELDS = NUMBER_FIELDS.filter(({ part }) => part === "band");
+
+// A bound's fix, an undoable edit of the band.
+function useBandFix({ field, text, fix }) {
+  edit(() => putFieldText(state, field, fix), { kind: "replaced", reruns: RERUNS,
+    undoWords: "Undo the fix of " + field.what + " (back to “" + text + "”)" });
+  showBands();
+}
 
 // The prefixes of the two sets of fields: the form's and the sheet's.
 const BAND_FIELDS = ["band-", "sheet-band-"];
@@ -23,6 +33,7 @@ export function showBands() {
         $(prefix + bound).value = band[bound];
     $(prefix + "unit").value = band.unit;
     $(prefix + "problem").textContent = problem;
+    showFieldProblems($(prefix + "problems"), BOUND_FIELDS, bandFieldProblems(state), useBandFix);
     for (const part of ["min", "max", "unit"])
       refreshPrintCopy($(prefix + part));
   }

@@ -9,7 +9,8 @@ import { emptyRow, rowIsEmpty, checkedUnit, nextCylinderLabel } from "../logic/r
 import { commandLine } from "../logic/args.js";
 import { valueAlone, valueInUnit, partialReading, statusMeaning, quoted, endSentence } from "../logic/words.js";
 import { gradesWords } from "../logic/grades.js";
-import { runKey, currentOutcome as outcomeOf, rowOutcome, sheetSummary } from "../logic/sheetruns.js";
+import { runKey, currentOutcome as outcomeOf, rowOutcome, sheetSummary, orNothing } from "../logic/sheetruns.js";
+import { fieldProblems, putFieldText } from "../logic/fields.js";
 import { showPrinted, refreshPrintCopies } from "../widgets/print.js";
 import { pistfitTest } from "../testhook.js";
 
@@ -167,30 +168,57 @@ function clearSheet() {
 
 // --- The fixes. --------------------------------------------------------------------
 
-// Each value of the row that a plain edit of its text fixes, with the fix.
+// Each value and reading of the row that a plain edit of its text fixes,
+// with the fix; a reading's has its key.
 function rowFixes(row) {
   const outcome = currentOutcome(row);
-  return (outcome && outcome.inputs || []).map((input) => ({ input, reading: partialReading(input) }))
+  if (outcome === null)
+    return [];
+  const values = (outcome.inputs || []).map((input) => ({ input, reading: partialReading(input) }))
     .filter(({ reading }) => reading !== null && reading.fix !== null)
     .map(({ input, reading }) => ({ name: input.name, fix: reading.fix }));
+  const readings = outcome.geometry === null ? [] : outcome.geometry.refused.filter(({ fix }) => fix !== null)
+    .map(({ key, fix }) => ({ name: "reading", key, fix }));
+  return [...values, ...readings];
 }
+
+const putRowFix = ({ row, name, key, fix }) => {
+  if (name === "reading")
+    row.readings[key] = fix;
+  else
+    row[name] = fix;
+};
 
 function useFixes(undoWords, fixes) {
-  replaceTyped(undoWords, () => {
-    for (const { row, name, fix } of fixes)
-      row[name] = fix;
-  });
+  replaceTyped(undoWords, () => fixes.forEach(putRowFix));
 }
 
-function showFixAll() {
-  const fixes = state.sheet.rows.flatMap(rowFixes);
-  $("sheet-fix-all").hidden = fixes.length === 0;
+// The settings' values that a plain edit fixes: the band, the limits, the
+// machinist's target and allowance, the temperatures.
+async function settingFixes() {
+  const problems = await orNothing(fieldProblems(state));
+  return (problems || []).filter(({ fix }) => fix !== null);
 }
 
-function fixAll() {
+let fixAllTicket = 0;
+export async function showFixAll() {
+  const ticket = ++fixAllTicket;
+  const fixes = state.sheet.rows.flatMap(rowFixes).length + (await settingFixes()).length;
+  if (ticket === fixAllTicket)
+    $("sheet-fix-all").hidden = fixes === 0;
+}
+
+async function fixAll() {
   const fixes = state.sheet.rows.flatMap((row) => rowFixes(row).map((fix) => ({ row, ...fix })));
-  if (fixes.length > 0)
-    useFixes(fixes.length === 1 ? "Undo the fix" : "Undo the " + fixes.length + " fixes", fixes);
+  const settings = await settingFixes();
+  const count = fixes.length + settings.length;
+  if (count === 0)
+    return;
+  replaceTyped(count === 1 ? "Undo the fix" : "Undo the " + count + " fixes", () => {
+    fixes.forEach(putRowFix);
+    for (const { field, fix } of settings)
+      putFieldText(state, field, fix);
+  }, ["form", "sheet"]);
 }
 
 // --- A row's outcome. -----------------------------------------------------------
@@ -209,10 +237,13 @@ function clearRowOutcome(element) {
 }
 
 // The readings' summary says how many are given, so that a closed row
-// shows that it has them.
-function showReadingsCount(element, row) {
+// shows that it has them, and how many of those the program read.
+function showReadingsCount(element, row, geometry = null) {
   const count = Object.values(row.readings).filter((text) => text !== "").length;
-  element.querySelector(".readings summary").textContent = "Bore readings" + (count > 0 ? " (" + count + " of 6)" : "");
+  const refused = geometry === null ? 0 : geometry.refused.length;
+  const read = refused > 0 ? ", " + (count - refused) + " read" : "";
+  element.querySelector(".readings summary").textContent = "Bore readings" +
+    (count > 0 ? " (" + count + " of 6" + read + ")" : "");
   const details = element.querySelector(".readings");
   if (count > 0 && !details.open && !details.dataset.shown) {
     details.open = true;
@@ -231,10 +262,19 @@ function showGeometry(element, row, geometry) {
     else
       shown.removeAttribute("data-verdict");
   }
-  const words = geometry === null ? [] : [geometry.fittingWords, ...geometry.refused.map(({ words }) => words)];
+  const words = geometry === null ? [] : [geometry.fittingWords];
   if (geometry !== null && geometry.fitting !== null && row.bore !== "")
     words.push("The bore field's " + row.bore + " is not used.");
-  element.querySelector(".fit-reading").textContent = words.filter((w) => w).join(" ");
+  const fitReading = element.querySelector(".fit-reading");
+  fitReading.textContent = words.filter((w) => w).join(" ");
+  for (const refusal of geometry === null ? [] : geometry.refused) {
+    fitReading.append(" " + refusal.words);
+    if (refusal.fix !== null)
+      fitReading.append(" ", fixButton(refusal.fix, "the " + refusal.direction + " reading at height " +
+        refusal.height + " of cylinder " + row.cylinder, () => useFixes("Undo the fix of cylinder " + row.cylinder +
+        "'s reading (back to " + quoted(refusal.text) + ")", [{ row, name: "reading", key: refusal.key, fix: refusal.fix }])));
+  }
+  showReadingsCount(element, row, geometry);
   for (const input of element.querySelectorAll('input[name="reading"]')) {
     const key = readingKey(input.dataset.height, input.dataset.direction);
     const refused = geometry !== null && geometry.refused.some((r) => r.key === key);

@@ -2,12 +2,13 @@
 // notes, the temperatures and their warnings, the limits of taper and
 // out-of-round, the fitting reading, the grades and the machinist's target.
 import { UNITS, HEADER_FIELDS, SETTINGS, FIT_RULES } from "../logic/facts.js";
-import { $, showRefusedLines } from "../widgets/dom.js";
+import { $, showRefusedLines, showFieldProblems } from "../widgets/dom.js";
 import { state, edit } from "../state.js";
 import { checkedUnit, settingOf as settingOfSheet, putSetting } from "../logic/record.js";
 import { limitsProblemOf, TAPER_DEFINITION, OUT_OF_ROUND_DEFINITION } from "../logic/readings.js";
 import { sheetGrades, orNothing, temperatureWarnings } from "../logic/sheetruns.js";
 import { showPrinted } from "../widgets/print.js";
+import { NUMBER_FIELDS, fieldProblems, putFieldText } from "../logic/fields.js";
 
 const settingOf = (setting) => settingOfSheet(state.sheet, setting);
 const setSetting = (setting, value) => putSetting(state.sheet, setting,
@@ -57,12 +58,36 @@ async function showGradeProblems() {
   });
 }
 
+// The lists of the settings not read whole, each beside its fields.
+const PROBLEM_LISTS = [["header", "temperature-problems"], ["limits", "limits-problems"], ["boreTo", "bore-to-problems"]]
+  .map(([part, id]) => ({ id, fields: NUMBER_FIELDS.filter((field) => field.part === part) }));
+
+// A setting's fix, an undoable edit that runs the sheet again.
+function useFieldFix({ field, text, fix }) {
+  edit(() => putFieldText(state, field, fix), { kind: "replaced", reruns: ["sheet"],
+    undoWords: "Undo the fix of " + field.what + " (back to “" + text + "”)" });
+  showSettings();
+  showPrinted("sheet");
+}
+
+let fieldsTicket = 0;
+async function showSettingProblems() {
+  const ticket = ++fieldsTicket;
+  const problems = await orNothing(fieldProblems(state));
+  if (ticket !== fieldsTicket)
+    return;
+  for (const { id, fields } of PROBLEM_LISTS)
+    showFieldProblems($(id), fields, problems || [], useFieldFix);
+}
+
 // The settings' notes, as the sheet runs: the temperatures, the grades'
-// refused lines and the unit of the machinist's target.
+// refused lines, the values not read whole and the unit of the
+// machinist's target.
 export function showSettingNotes() {
   $("bore-to-unit").textContent = "in the band's unit, " + UNITS[state.band.unit].short;
   showTemperatureNotes();
   showGradeProblems();
+  showSettingProblems();
 }
 
 // A setting changes what the rows' runs are and runs them all again; a

@@ -23,6 +23,21 @@ export function showRefusedLines(element, refused, lineWords, useFix) {
   }));
 }
 
+// Each field of the settings marked as read whole or not (NUMBER_FIELDS'
+// ids), and the problems of FIELDS listed in ELEMENT, each with its fix.
+export function showFieldProblems(element, fields, problems, useFix) {
+  for (const field of fields) {
+    const invalid = problems.some((problem) => problem.field === field);
+    for (const id of field.ids)
+      if (invalid)
+        $(id).setAttribute("aria-invalid", "true");
+      else
+        $(id).removeAttribute("aria-invalid");
+  }
+  showRefusedLines(element, problems.filter((problem) => fields.includes(problem.field)),
+    ({ field }) => field.what, useFix);
+}
+
 // A verdict's place, emptied; and filled with an outcome's verdict.
 export function clearVerdict(element) {
   element.textContent = "";

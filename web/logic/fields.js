@@ -1,0 +1,75 @@
+// The engine's settings that stand for numbers: the band and the limits,
+// compared as typed, and the machinist's target, the honing allowance and
+// the temperatures, which the program reads. Each one not read whole is
+// named with what is wrong, and with the plain edit that mends it where
+// there is one, so that no value is dropped without a word.
+import { host } from "../host/program.js";
+import { parseDecimal } from "./decimal.js";
+import { partialReading, plainNumberFix, quoted } from "./words.js";
+
+// Each field: its ids on the page (the band has fields in the form and in
+// the sheet), its place in the record, its name in words, and how it is
+// read: as a plain decimal, or by the program's reader.
+export const NUMBER_FIELDS = [
+  { ids: ["band-min", "sheet-band-min"], part: "band", name: "min", what: "the band's minimum", read: "decimal" },
+  { ids: ["band-max", "sheet-band-max"], part: "band", name: "max", what: "the band's maximum", read: "decimal" },
+  { ids: ["taper-max"], part: "limits", name: "taper", what: "the taper limit", read: "decimal" },
+  { ids: ["out-of-round-max"], part: "limits", name: "outOfRound", what: "the out-of-round limit", read: "decimal" },
+  { ids: ["target-clearance"], part: "boreTo", name: "target", what: "the target clearance", read: "program" },
+  { ids: ["hone-allowance"], part: "boreTo", name: "allowance", what: "the honing allowance", read: "program" },
+  { ids: ["temperature-block"], part: "header", name: "temperatureBlock", what: "the block temperature", read: "program" },
+  { ids: ["temperature-pistons"], part: "header", name: "temperaturePistons", what: "the piston temperature",
+    read: "program" },
+];
+
+export const fieldText = (state, { part, name }) => part === "band" ? state.band[name] : state.sheet[part][name];
+
+export function putFieldText(state, { part, name }, text) {
+  if (part === "band")
+    state.band[name] = text;
+  else
+    state.sheet[part][name] = text;
+}
+
+const capitalised = (text) => text[0].toUpperCase() + text.slice(1);
+
+// A text compared as typed must be a plain decimal.
+function decimalProblem(field, text) {
+  if (parseDecimal(text) !== null)
+    return null;
+  const fix = plainNumberFix(text);
+  return { field, text, fix: fix !== null && parseDecimal(fix) !== null ? fix : null,
+    words: capitalised(field.what) + " " + quoted(text) + " is not used: it is not a plain number." };
+}
+
+async function programProblem(field, text) {
+  const read = await host.readValue(text);
+  const reading = partialReading({ text, unit: "in", read });
+  if (reading === null)
+    return null;
+  return { field, text, fix: reading.fix,
+    words: capitalised(field.what) + " " + quoted(text) + " is not read whole: " + reading.reason + "." };
+}
+
+// The band's bounds not read as plain numbers, at once: the band's
+// fields say so as they are typed.
+export const bandFieldProblems = (state) => NUMBER_FIELDS.filter(({ part }) => part === "band")
+  .map((field) => ({ field, text: fieldText(state, field) }))
+  .filter(({ text }) => typeof text === "string" && text.trim() !== "")
+  .map(({ field, text }) => decimalProblem(field, text)).filter((problem) => problem !== null);
+
+// The fields not read whole, each {field, text, words, fix}; fix null
+// where no plain edit mends it. Empty fields are not given, so they are
+// read as nothing.
+export async function fieldProblems(state) {
+  const problems = [];
+  for (const field of NUMBER_FIELDS) {
+    const text = fieldText(state, field);
+    if (typeof text !== "string" || text.trim() === "")
+      continue;
+    const problem = field.read === "decimal" ? decimalProblem(field, text) : await programProblem(field, text);
+    if (problem !== null)
+      problems.push(problem);
+  }
+  return problems;
+}
