@@ -95,6 +95,9 @@ need test command chromedriver chromium-driver
 # The page's one script and style, minified; its CSV opened by a spreadsheet.
 need test command esbuild esbuild
 need test command soffice libreoffice-calc-nogui
+# The page printed to PDF, read back: how full each page is, and its text.
+need test command pdftoppm poppler-utils
+need test command pdftotext poppler-utils
 # The module made smaller.
 need test command wasm-opt binaryen
 # Debian's python3 has Debian's selenium; the first python3 on PATH may not.

@@ -1,11 +1,22 @@
 #!/usr/bin/python3
-"""Printing: one result as one card, and a sheet of 16 cylinders with its
-header on one A4 and one Letter page, no text under 9 pt, no raw output
-unless a row's details are open."""
+"""Printing: one result as one card, a sheet of 16 cylinders with its
+header on one A4 and one Letter page, a sheet of four cylinders with their
+readings on at most two pages, none of them under a third full, no text
+under 9 pt, no raw output unless a row's details are open, and no box with
+a grip to resize it.
+
+How full each page is, and what it says, are read from the PDF by
+pdftoppm and pdftotext (Debian package poppler-utils); without them those
+checks are skipped, unless CI=true, where they fail."""
 
 import base64
+import glob
 import os
 import re
+import shutil
+import subprocess
+import tempfile
+import urllib.parse
 
 import support
 from support import By
@@ -13,6 +24,57 @@ from support import By
 from selenium.webdriver.common.print_page_options import PrintOptions
 
 PAPERS = {"A4": (21.0, 29.7), "Letter": (21.59, 27.94)}
+
+# Four cylinders measured as the manuals measure them, each with its six
+# readings, under a header with every part a sheet of readings has.
+READINGS = {"1t": "101.612", "1p": "101.603", "2t": "101.608", "2p": "101.600",
+            "3t": "101.601", "3p": "101.598"}
+FOUR_WITH_READINGS = [
+    ("units", "mm,mm,mm"), ("engine", "Four 1.6, bored 0.5 over"), ("date", "2024-05-01"),
+    ("measured-by", "J. Smith"), ("taper-max", "0.01"), ("out-of-round-max", "0.01"), ("limits-unit", "mm"),
+    ("grades", "1 101.540 101.550\n2 101.550 101.560\n3 101.560 101.570"), ("grades-unit", "mm"),
+    ("target-clearance", "0.035"), ("hone-allowance", "0.02"),
+    ("band-min", "0.025"), ("band-max", "0.045"), ("band-unit", "mm"),
+] + [pair for n in range(1, 5) for pair in (("cylinder", str(n)), ("piston", f"101.5{n}5"), ("bore", ""),
+                                            ("clearance", ""), ("piston-id", f"P{n}"))] \
+  + [(f"r{n}-{key}", text) for n in range(1, 5) for key, text in READINGS.items()]
+
+# How far down, as a share of its height, a page must be filled at least:
+# one whose lowest mark is higher leaves most of its paper blank.
+LEAST_FULL = 1 / 3
+
+# A pixel darker than this is a mark on the page: text, a rule, a border.
+INK = 200
+
+
+def poppler(tool):
+    path = shutil.which(tool)
+    if path is None:
+        raise FileNotFoundError(f"{tool} is missing (Debian package poppler-utils)")
+    return path
+
+
+def pdf_text(pdf):
+    return subprocess.run([poppler("pdftotext"), "-layout", pdf, "-"], check=True,
+                          capture_output=True).stdout.decode("utf-8")
+
+
+def page_fullness(pdf):
+    """How far down each page of the PDF its lowest mark is, as a share of
+    the page's height."""
+    with tempfile.TemporaryDirectory() as folder:
+        subprocess.run([poppler("pdftoppm"), "-r", "50", "-gray", pdf, os.path.join(folder, "page")], check=True)
+        shares = []
+        for image in sorted(glob.glob(os.path.join(folder, "page-*.pgm")),
+                            key=lambda path: int(re.search(r"-(\d+)\.pgm$", path).group(1))):
+            with open(image, "rb") as f:
+                data = f.read()
+            header = re.match(rb"P5\s+(\d+)\s+(\d+)\s+\d+\s", data)
+            width, height = int(header.group(1)), int(header.group(2))
+            pixels = data[header.end():]
+            lowest = max((y for y in range(height) if min(pixels[y * width:(y + 1) * width]) < INK), default=-1)
+            shares.append((lowest + 1) / height)
+        return shares
 
 # Text under print media: the smallest font of visible text, and whether
 # anything shown is raw output or a button.
@@ -30,6 +92,9 @@ PRINTED = """
             raw: [...document.querySelectorAll('#stdout, #stderr, .report, .message')].filter(shown)
                 .filter((e) => e.textContent.trim()).map((e) => e.id || e.className),
             buttons: [...document.querySelectorAll('button')].filter(shown).map((b) => b.id || b.textContent),
+            textareas: document.querySelectorAll('textarea').length,
+            grips: [...document.querySelectorAll('textarea')].filter((t) => getComputedStyle(t).resize !== 'none')
+                .map((t) => t.id),
             emptyRows: [...document.querySelectorAll('#sheet tbody tr')].filter(shown)
                 .filter((r) => [...r.querySelectorAll('input')].every((i) => i.value === '')).length,
             text: document.body.innerText + ' ' + [...document.querySelectorAll('input, textarea')]
@@ -44,16 +109,30 @@ class Printing(support.PageTest):
         finally:
             support.color_scheme(self.driver, "light")
 
-    def pages(self, name, paper):
+    def print_pdf(self, name, paper):
+        """The page printed to PDF on the paper: its file, and its count of pages."""
         width, height = PAPERS[paper]
         options = PrintOptions()
         options.page_width = width
         options.page_height = height
         options.shrink_to_fit = False
         pdf = base64.b64decode(self.driver.print_page(options))
-        with open(os.path.join(support.out_dir(), f"{name}-{paper}.pdf"), "wb") as f:
+        path = os.path.join(support.out_dir(), f"{name}-{paper}.pdf")
+        with open(path, "wb") as f:
             f.write(pdf)
-        return len(re.findall(rb"/Type\s*/Page(?![a-z])", pdf))
+        return path, len(re.findall(rb"/Type\s*/Page(?![a-z])", pdf))
+
+    def pages(self, name, paper):
+        return self.print_pdf(name, paper)[1]
+
+    def read_pdf(self, read, pdf):
+        """read(pdf), by a tool of poppler-utils."""
+        try:
+            return read(pdf)
+        except FileNotFoundError as missing:
+            if os.environ.get("CI") == "true":
+                self.fail(str(missing))
+            self.skipTest(str(missing))
 
     def test_one_result_as_one_card(self):
         self.open()
@@ -86,6 +165,42 @@ class Printing(support.PageTest):
         # An open row's details print.
         self.driver.execute_script("const d = document.querySelector('#sheet tbody details.row-details'); if (d) d.open = true;")
         self.assertTrue(self.printed()["raw"], "16 rows printed, a row's details open: its output prints")
+
+    def test_four_cylinders_with_readings_on_two_pages_at_most(self):
+        self.open(urllib.parse.urlencode(FOUR_WITH_READINGS))
+        rows = support.sheet_state(self.driver)
+        self.assertEqual([r["status"] for r in rows], ["0"] * 4, "four rows of readings: each row run")
+        printed = self.printed()
+        summary_end = self.driver.execute_script(
+            "return document.getElementById('summary').innerText.trim().split('\\n').pop()")
+        self.assertTrue(summary_end, "four rows of readings: a summary")
+        self.assertEqual(printed["raw"], [], "four rows of readings printed: no raw output")
+        self.assertEqual(printed["buttons"], [], "four rows of readings printed: no buttons")
+        self.assertEqual(printed["small"], [], "four rows of readings printed: text under 9 pt")
+        for paper in PAPERS:
+            with self.subTest(paper=paper):
+                pdf, count = self.print_pdf("sheet-4-readings", paper)
+                self.assertLessEqual(count, 2, f"four rows of readings on {paper}: pages")
+                shares = self.read_pdf(page_fullness, pdf)
+                self.assertEqual(len(shares), count, f"four rows of readings on {paper}: pages in the images")
+                self.assertEqual([round(s, 2) for s in shares if s < LEAST_FULL], [],
+                                 f"four rows of readings on {paper}: pages under a third full, of {shares}")
+                # Nothing cut off on the paper: every row's ID and its
+                # readings' last, the bottom pin reading, and the summary's
+                # last line, however its words wrap.
+                text = self.read_pdf(pdf_text, pdf)
+                for piece, times in [(f"P{n}", 1) for n in range(1, 5)] + [(READINGS["3p"], 4)]:
+                    self.assertGreaterEqual(len(re.findall(rf"(?<![\w.]){re.escape(piece)}(?!\w)", text)), times,
+                                            f"four rows of readings on {paper}: {piece} printed")
+                self.assertIn("".join(summary_end.split()), "".join(text.split()),
+                              f"four rows of readings on {paper}: the summary printed to its end")
+
+    def test_no_grip_to_resize_a_box_on_paper(self):
+        self.open(urllib.parse.urlencode(FOUR_WITH_READINGS))
+        support.sheet_state(self.driver)
+        printed = self.printed()
+        self.assertGreater(printed["textareas"], 0, "the page has boxes of several lines")
+        self.assertEqual(printed["grips"], [], "printed: boxes with a grip to resize them")
 
 
 if __name__ == "__main__":
