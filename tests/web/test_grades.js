@@ -14,19 +14,41 @@ const band = (min, max, unit) => ({ min, max, unit });
 const grade = (name, smallest, largest) => ({ name, line: 1, smallest, largest });
 const describe = (...input) => JSON.stringify(input);
 
-test("grade lines read whole, in each form a size pair may take", async () => {
+test("grade lines read whole, their three parts parted in each way a line may part them", async () => {
   const cases = [
     // [text, unit, [[name, line, smallest, largest]...]]
     ["1 79.965 79.975\n2 79.975 79.985", "mm", [["1", 1, "79.965", "79.975"], ["2", 2, "79.975", "79.985"]]],
     ["\n  A   79.965\t79.975  \n\n\nB 79.975 79.985\n", "mm", [["A", 2, "79.965", "79.975"], ["B", 5, "79.975", "79.985"]]],
     ["1 79.965 79.975\r\n2 79.975 79.985\r\n", "mm", [["1", 1, "79.965", "79.975"], ["2", 2, "79.975", "79.985"]]],
+    // Blanks, a tab, a comma and a blank, a semicolon with or without blanks, and these mixed.
+    ["A 85.960 85.970", "mm", [["A", 1, "85.960", "85.970"]]],
+    ["A\t85.960\t85.970", "mm", [["A", 1, "85.960", "85.970"]]],
+    ["A \t 85.960  \t85.970", "mm", [["A", 1, "85.960", "85.970"]]],
+    ["A, 85.960, 85.970", "mm", [["A", 1, "85.960", "85.970"]]],
+    ["A,\t85.960,   85.970", "mm", [["A", 1, "85.960", "85.970"]]],
+    ["A , 85.960 , 85.970", "mm", [["A", 1, "85.960", "85.970"]]],
+    ["A;85.960;85.970", "mm", [["A", 1, "85.960", "85.970"]]],
+    ["A; 85.960; 85.970", "mm", [["A", 1, "85.960", "85.970"]]],
+    ["A ;85.960 ; 85.970", "mm", [["A", 1, "85.960", "85.970"]]],
+    ["A;85.960 85.970", "mm", [["A", 1, "85.960", "85.970"]]],
+    ["A, 85.960;85.970", "mm", [["A", 1, "85.960", "85.970"]]],
+    // The two sizes parted by a dash, after any separator.
     ["1 79.965-79.975", "mm", [["1", 1, "79.965", "79.975"]]],
     ["1 79.965–79.975", "mm", [["1", 1, "79.965", "79.975"]]],
     ["1 79.965 - 79.975", "mm", [["1", 1, "79.965", "79.975"]]],
     ["1 79.965 – 79.975", "mm", [["1", 1, "79.965", "79.975"]]],
+    ["2;79.975-79.985", "mm", [["2", 1, "79.975", "79.985"]]],
+    ["2, 79.975 - 79.985", "mm", [["2", 1, "79.975", "79.985"]]],
+    // The minus of an exponent is no dash.
     ["1 7.9965e1-7.9975e1", "mm", [["1", 1, "7.9965e1", "7.9975e1"]]],
     ["1 7.9965e-2-7.9975e-2", "in", [["1", 1, "7.9965e-2", "7.9975e-2"]]],
+    ["1 1e-3 2e-3", "in", [["1", 1, "1e-3", "2e-3"]]],
+    ["1;1e-3;2e-3", "in", [["1", 1, "1e-3", "2e-3"]]],
+    // Names as typed: their case, and a comma or a point inside one.
     ["STD 2998.5 2999.0", "thou", [["STD", 1, "2998.5", "2999.0"]]],
+    ["Std; 2998.5; 2999.0\nos+1, 2999.0, 2999.5", "thou",
+      [["Std", 1, "2998.5", "2999.0"], ["os+1", 2, "2999.0", "2999.5"]]],
+    ["A,1 79.965 79.975", "mm", [["A,1", 1, "79.965", "79.975"]]],
     ["1 79965 79975", "um", [["1", 1, "79965", "79975"]]],
     ["one 3 3", "in", [["one", 1, "3", "3"]]],
     ["", "in", []],
@@ -38,35 +60,82 @@ test("grade lines read whole, in each form a size pair may take", async () => {
   }
 });
 
-test("grade lines refused with their line, words and fix", async () => {
-  const ask = "give the grade's name, its smallest piston and its largest, as “2 79.975 79.985”.";
-  const atOrBelowZero = "The program reads it as a value at or below zero; a piston's size is above zero.";
+test("grade lines refused with their line, words that say why they are not used, and a fix that reads", async () => {
+  const ask = "give the grade's name, in one word, then its smallest piston and its largest, parted by blanks, " +
+    "by “, ” or by “;”, as “2 79.975 79.985”.";
+  const parts = (count) => "it has " + count + (count === 1 ? " part" : " parts") + ", not 3; " + ask;
+  const decimalComma = " A comma with no blank after it is read as a decimal comma, not as a separator.";
+  const empty = "a separator starts or ends it, or two stand with nothing between them; " + ask;
+  const atOrBelowZero = " reads as a value at or below zero, and a piston's size is above zero.";
+  const stops = (which, text, taken, written) => which + " piston, “" + text + "”, is not read whole, only as " +
+    taken + " millimetres, since the program stops at the comma in " + text + ". Write " + written + ", with a point.";
   const cases = [
-    // [line text, unit, words after the line's name, fix]
-    ["1", "mm", ask, null],
-    ["1 79.965", "mm", ask, null],
-    ["1 79.965 79.975 79.985", "mm", ask, null],
-    ["1 79.965--79.975", "mm", "Largest “-79.975”: " + atOrBelowZero, null],
-    ["1 79,965 79.975", "mm", "Smallest “79,965”: The program reads this as 79 millimetres: the program stops at " +
-      "the comma in 79,965. Write 79.965, with a point.", "1 79.965 79.975"],
-    ["1 79,965 79,975", "mm", "Smallest “79,965”: The program reads this as 79 millimetres: the program stops at " +
-      "the comma in 79,965. Write 79.965, with a point. Largest “79,975”: The program reads this as 79 " +
-      "millimetres: the program stops at the comma in 79,975. Write 79.975, with a point.", "1 79.965 79.975"],
-    ["1 79,965 abc", "mm", "Smallest “79,965”: The program reads this as 79 millimetres: the program stops at " +
-      "the comma in 79,965. Write 79.965, with a point. Largest “abc”: “abc” holds no number: the program reads " +
-      "it as 0, as if it were not given.", null],
-    ["1 3.1 3.2in", "mm", "Largest “3.2in”: The program reads this as 3.2 millimetres: the program ignores “in” " +
-      "in 3.2in. To give inches, choose that unit.", null],
-    ["1 0 79.975", "mm", "Smallest “0”: " + atOrBelowZero, null],
-    ["1 -79.975 79.975", "mm", "Smallest “-79.975”: " + atOrBelowZero, null],
+    // [line text, unit, words after "is not used: ", fix]
+    // Lines that do not part into a name and two sizes.
+    ["1", "mm", parts(1), null],
+    ["Std", "mm", parts(1), null],
+    ["1 79.965", "mm", parts(2), null],
+    ["1; 79.965", "mm", parts(2), null],
+    ["1 79.965 79.975 79.985", "mm", parts(4), null],
+    ["1;79.965;79.975;79.985", "mm", parts(4), null],
+    ["Std 1 79.965 79.975", "mm", parts(4), null],
+    ["1 1e-3", "in", parts(2), null],
+    // A comma with no blank after it parts nothing.
+    ["A,85.960,85.970", "mm", parts(1) + decimalComma, null],
+    ["A,85.960, 85.970", "mm", parts(2) + decimalComma, null],
+    // An empty part, where a separator starts or ends the line or two meet.
+    [";85.960;85.970", "mm", empty, null],
+    [";85.960-85.970", "mm", empty, null],
+    ["A;;85.960;85.970", "mm", empty, null],
+    ["A;85.960;", "mm", empty, null],
+    [", A, 85.960, 85.970", "mm", empty, null],
+    // Sizes the program does not read whole.
+    ["1 79.965--79.975", "mm", "its largest piston, “-79.975”," + atOrBelowZero, null],
+    ["1 79,965 79.975", "mm", stops("its smallest", "79,965", "79", "79.965"), "1 79.965 79.975"],
+    ["1 79,965 79,975", "mm", stops("its smallest", "79,965", "79", "79.965") + " " +
+      stops("Its largest", "79,975", "79", "79.975"), "1 79.965 79.975"],
+    ["A;85,960;85,970", "mm", stops("its smallest", "85,960", "85", "85.960") + " " +
+      stops("Its largest", "85,970", "85", "85.970"), "A;85.960;85.970"],
+    ["A ; 85,960 ;85,970", "mm", stops("its smallest", "85,960", "85", "85.960") + " " +
+      stops("Its largest", "85,970", "85", "85.970"), "A ; 85.960 ;85.970"],
+    ["A, 85,960, 85.970", "mm", stops("its smallest", "85,960", "85", "85.960"), "A, 85.960, 85.970"],
+    ["A\t85.960\t85,970", "mm", stops("its largest", "85,970", "85", "85.970"), "A\t85.960\t85.970"],
+    ["A 85,960-85,970", "mm", stops("its smallest", "85,960", "85", "85.960") + " " +
+      stops("Its largest", "85,970", "85", "85.970"), "A 85.960-85.970"],
+    ["A;85,960 – 85,970", "mm", stops("its smallest", "85,960", "85", "85.960") + " " +
+      stops("Its largest", "85,970", "85", "85.970"), "A;85.960 – 85.970"],
+    // A fix is offered only where it gives a line that reads: turned round
+    // where its sizes are in the wrong order, none where a size is not one.
+    ["B;79,985;79,975", "mm", stops("its smallest", "79,985", "79", "79.985") + " " +
+      stops("Its largest", "79,975", "79", "79.975"), "B;79.975;79.985"],
+    ["B 79.985 79,975", "mm", stops("its largest", "79,975", "79", "79.975"), "B 79.975 79.985"],
+    ["1 0,000 79.975", "mm", stops("its smallest", "0,000", "0", "0.000"), null],
+    ["1 1,5 2", "mm", stops("its smallest", "1,5", "1", "1.5").replace("millimetres", "millimetre"), "1 1.5 2"],
+    ["1 79.965 -", "mm", "its largest piston is not read, since “-” holds no number.", null],
+    ["1 79,965 abc", "mm", stops("its smallest", "79,965", "79", "79.965") + " Its largest piston is not read, " +
+      "since “abc” holds no number.", null],
+    ["1 3.1 3.2in", "mm", "its largest piston, “3.2in”, is not read whole, only as 3.2 millimetres, since the " +
+      "program ignores “in” in 3.2in. To give inches, choose that unit.", null],
+    ["1 0 79.975", "mm", "its smallest piston, “0”," + atOrBelowZero, null],
+    ["1 -79.975 79.975", "mm", "its smallest piston, “-79.975”," + atOrBelowZero, null],
+    // Sizes the wrong way round: the fix turns them, in the line's own separators.
     ["1 79.985 79.975", "mm", "its smallest piston, 79.985, is larger than its largest, 79.975.", "1 79.975 79.985"],
     ["1 2999.1 2999.0", "thou", "its smallest piston, 2999.1, is larger than its largest, 2999.0.", "1 2999.0 2999.1"],
+    ["B; 79.985; 79.975", "mm", "its smallest piston, 79.985, is larger than its largest, 79.975.",
+      "B; 79.975; 79.985"],
+    ["B, 79.985 - 79.975", "mm", "its smallest piston, 79.985, is larger than its largest, 79.975.",
+      "B, 79.975 - 79.985"],
   ];
   for (const [text, unit, words, fix] of cases) {
     const read = await readGrades("OK 1 2\n\n" + text, unit);
     assert.deepEqual(read.grades.map((g) => g.name), ["OK"], describe(text, unit));
-    assert.deepEqual(read.refused, [{ line: 3, text, words: "Line 3 of the grades, “" + text + "”: " + words, fix }],
-      describe(text, unit));
+    assert.deepEqual(read.refused, [{ line: 3, text, words: "Line 3 of the grades, “" + text + "”, is not used: " +
+      words, fix }], describe(text, unit));
+    if (fix === null)
+      continue;
+    const mended = await readGrades(fix, unit);
+    assert.deepEqual([mended.refused, mended.grades.map((g) => g.name)], [[], [text.split(/[\s,;]/)[0]]],
+      describe("the fix", fix, "of", text));
   }
 });
 
@@ -147,7 +216,7 @@ test("no band gives no fits, and a bore the program cannot use no fit", async ()
   }
 });
 
-test("the words of a row's grades: whole first, then in part", () => {
+test("the words of a row's grades: whole first, then in part, each name as typed", () => {
   const fits = (...pairs) => pairs.map(([name, fit]) => ({ name, fit }));
   const cases = [
     [fits(), ""],
@@ -158,6 +227,15 @@ test("the words of a row's grades: whole first, then in part", () => {
     [fits(["1", "part"], ["2", "part"]), "No grade fits wholly; grades 1 and 2 fit in part."],
     [fits(["1", "none"], ["2", "none"]), "No grade fits the band."],
     [fits(["1", "whole"], ["2", null]), "Grade 1 fits wholly. The fit of grade 2 could not be worked out."],
+    // Names in capitals, in small letters and mixed, in every place of the words.
+    [fits(["B", "whole"]), "Grade B fits wholly."],
+    [fits(["a", "part"], ["B", "whole"], ["C", "part"]), "Grade B fits wholly, grades a and C in part."],
+    [fits(["Std", "whole"], ["OS", "whole"], ["x", "part"]), "Grades Std and OS fit wholly, grade x in part."],
+    [fits(["A", "none"], ["STD", "part"]), "No grade fits wholly; grade STD fits in part."],
+    [fits(["A", "part"], ["Os+1", "part"], ["b", "part"]), "No grade fits wholly; grades A, Os+1 and b fit in part."],
+    [fits(["a", "whole"], ["B", null], ["Cc", null]),
+      "Grade a fits wholly. The fit of grades B and Cc could not be worked out."],
+    [fits(["A", "none"], ["B", null]), "No grade fits the band. The fit of grade B could not be worked out."],
   ];
   for (const [given, words] of cases)
     assert.equal(gradesWords(given), words, describe(given));

@@ -2,11 +2,14 @@
 program's run of the bore with the grade's larger end (its tightest
 clearance) and with its smaller (its loosest), the larger chosen by exact
 decimals; the fit decided from those printed clearances with
-decimal.Decimal; and the bore-to card's sizes as the native program's runs
-of the pairs the reference chose. Every printed value is also checked
-against the sum or difference worked out in Decimal, to the printed places.
-On a table of edge cases and on 300 random engines, seeded (the seed is in
-each failure's message).
+decimal.Decimal; the bore-to card's sizes as the native program's runs
+of the pairs the reference chose; grade lines built from their parts, each
+parting and each way of writing a size, read or refused with the fix the
+reference rebuilt from those parts; and the words of a row's grades, each
+name as typed. Every printed value is also checked against the sum or
+difference worked out in Decimal, to the printed places. On a table of edge
+cases and on 300 random engines and texts, seeded (the seed is in each
+failure's message).
 
     /usr/bin/python3 tests/web/test_grades.py
 
@@ -110,11 +113,13 @@ def expected_fit(tightest, loosest, band):
     return "part"
 
 
-def run_page(fits, cards):
+def run_page(fits=(), cards=(), lines=(), words=()):
+    """The page's answers to each list of cases, by grades_driver.js."""
     node = shutil.which("node")
     if node is None:
         raise AssertionError("node is needed to run the page's module (Debian package nodejs)")
-    done = subprocess.run([node, "--no-warnings", DRIVER], input=json.dumps({"fits": fits, "cards": cards}).encode(),
+    cases = {"fits": list(fits), "cards": list(cards), "lines": list(lines), "words": list(words)}
+    done = subprocess.run([node, "--no-warnings", DRIVER], input=json.dumps(cases).encode(),
                           capture_output=True, check=True)
     return json.loads(done.stdout)
 
@@ -291,6 +296,133 @@ def random_card(rng):
     return {"piston": size(in_unit(piston_mm, piston_unit, PLACES[piston_unit]), piston_unit),
             "target": size(in_unit(target_mm, target_unit, PLACES[target_unit]), target_unit),
             "allowance": size(allowance, allowance_unit)}
+
+
+# Grade lines ------------------------------------------------------------------
+
+NAME_CHARACTERS = "ABCSTDabcostd0123+."
+# What may part a line's three parts, and what may part its two sizes too.
+PARTINGS = (" ", "   ", "\t", " \t ", ", ", ",\t", " ,  ", ";", "; ", " ;", " ; ")
+DASHES = ("-", " - ", "\u2013", " \u2013 ")
+
+
+def written_size(rng, text):
+    """TEXT as a user may write it: as it is, with an exponent, or with a
+    decimal comma; and whether the program reads it whole."""
+    if rng.random() < 0.2:
+        value = Decimal(text)
+        return format(value.scaleb(-value.as_tuple().exponent), "f") + "e" + str(value.as_tuple().exponent), True
+    if rng.random() < 0.25 and "." in text:
+        return text.replace(".", ","), False
+    return text, True
+
+
+def random_grade_line(rng, unit):
+    """A grade line as its parts: name, parting, size, parting, size."""
+    name = "".join(rng.choice(NAME_CHARACTERS) for _ in range(rng.randint(1, 4)))
+    low = Decimal(decimal_text(rng, "20", "130", 3))
+    sizes = [in_unit(low, unit, PLACES[unit]), in_unit(low + Decimal(decimal_text(rng, "0", "0.020", 3)), unit,
+                                                        PLACES[unit])]
+    if rng.random() < 0.2:
+        sizes.reverse()
+    (first, first_whole), (second, second_whole) = (written_size(rng, text) for text in sizes)
+    return [name, rng.choice(PARTINGS), first, rng.choice(PARTINGS + DASHES), second], first_whole and second_whole
+
+
+def expected_line(parts, whole, number):
+    """("grade", the grade) or ("refused", its fix and the words its refusal
+    must hold), from the parts the line was built of."""
+    name, first_parting, first, second_parting, second = parts
+    text = "".join(parts)
+    start = f"Line {number} of the grades, \u201c{text}\u201d, is not used: "
+    if not whole:
+        # The fix writes points, and turns the sizes round where they need it.
+        mended = sorted((size.replace(",", ".") for size in (first, second)), key=Decimal)
+        said = [f"\u201c{size}\u201d, is not read whole" for size in (first, second) if "," in size]
+        said += [f"Write {size.replace(',', '.')}, with a point." for size in (first, second) if "," in size]
+        return "refused", {"line": number, "text": text, "start": start, "said": said,
+                           "fix": name + first_parting + mended[0] + second_parting + mended[1]}
+    if Decimal(first) > Decimal(second):
+        return "refused", {"line": number, "text": text, "start": start,
+                           "said": [f"its smallest piston, {first}, is larger than its largest, {second}."],
+                           "fix": name + first_parting + second + second_parting + first}
+    return "grade", {"name": name, "line": number, "smallest": first, "largest": second}
+
+
+def random_grades_text(rng):
+    """A text of grade lines, blank lines and line ends of both kinds
+    between them, its unit, and what the reference expects of it."""
+    unit = rng.choice(list(UNITS))
+    lines, grades, refused = [], [], []
+    for _ in range(rng.randint(1, 4)):
+        if rng.random() < 0.2:
+            lines.append(rng.choice(("", "  ", "\t")))
+        parts, whole = random_grade_line(rng, unit)
+        kind, expected = expected_line(parts, whole, len(lines) + 1)
+        (grades if kind == "grade" else refused).append(expected)
+        lines.append(rng.choice(("", " ", "\t")) + "".join(parts) + rng.choice(("", "  ")))
+    return {"text": rng.choice(("\n", "\r\n")).join(lines), "unit": unit}, grades, refused
+
+
+# The words of a row's grades, the reference's own.
+def listed(names):
+    return names[0] if len(names) == 1 else ", ".join(names[:-1]) + " and " + names[-1]
+
+
+def grades_named(names, word):
+    return word + ("" if len(names) == 1 else "s") + " " + listed(names)
+
+
+def expected_words(fits):
+    if not fits:
+        return ""
+    whole, part, unknown = ([f["name"] for f in fits if f["fit"] == fit] for fit in ("whole", "part", None))
+    verb = lambda names: " fits" if len(names) == 1 else " fit"
+    if whole and part:
+        words = grades_named(whole, "Grade") + verb(whole) + " wholly, " + grades_named(part, "grade") + " in part."
+    elif whole:
+        words = grades_named(whole, "Grade") + verb(whole) + " wholly."
+    elif part:
+        words = "No grade fits wholly; " + grades_named(part, "grade") + verb(part) + " in part."
+    else:
+        words = "No grade fits the band."
+    if unknown:
+        words += " The fit of " + grades_named(unknown, "grade") + " could not be worked out."
+    return words
+
+
+def random_fits(rng):
+    names, count = set(), rng.randint(0, 5)
+    while len(names) < count:
+        names.add("".join(rng.choice(NAME_CHARACTERS) for _ in range(rng.randint(1, 3))))
+    return [{"name": name, "fit": rng.choice(("whole", "part", "none", None))} for name in sorted(names)]
+
+
+class GradeLinesAgainstTheReference(unittest.TestCase):
+    def test_random_texts(self):
+        rng = random.Random(SEED)
+        texts = [random_grades_text(rng) for _ in range(300)]
+        found = run_page(lines=[given for given, _, _ in texts])["lines"]
+        fixes = []
+        for (given, grades, refused), read in zip(texts, found):
+            what = f"seed {SEED} (PISTFIT_SEED={SEED} to repeat): {json.dumps(given)}"
+            self.assertEqual(read["grades"], grades, what)
+            self.assertEqual([(r["line"], r["text"], r["fix"]) for r in read["refused"]],
+                             [(r["line"], r["text"], r["fix"]) for r in refused], what)
+            for expected, shown in zip(refused, read["refused"]):
+                self.assertTrue(shown["words"].startswith(expected["start"]), f"{what}: {shown['words']}")
+                for said in expected["said"]:
+                    self.assertIn(said, shown["words"], what)
+                fixes.append(({"text": expected["fix"], "unit": given["unit"]}, expected["fix"], what))
+        # Each fix gives a line that reads.
+        for (given, fix, what), read in zip(fixes, run_page(lines=[given for given, _, _ in fixes])["lines"]):
+            self.assertEqual([read["refused"], len(read["grades"])], [[], 1], f"{what}: the fix {fix!r}")
+
+    def test_names_as_typed_in_the_words(self):
+        rng = random.Random(SEED)
+        cases = [random_fits(rng) for _ in range(300)]
+        for fits, words in zip(cases, run_page(words=cases)["words"]):
+            self.assertEqual(words, expected_words(fits), f"seed {SEED}: {json.dumps(fits)}")
 
 
 class GradesAgainstTheReference(Reference, unittest.TestCase):

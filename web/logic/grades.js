@@ -3,68 +3,113 @@
 // grade is one run of the bore with the grade's end, a hone-to size one run
 // of the piston with the target clearance.
 //
-// A grade is one line, "NAME SMALLEST LARGEST": the name is the line's first
-// word, and the two sizes follow, parted by blanks or by a dash (a hyphen or
-// an en dash, with or without blanks around it), as "2 79.975-79.985".
+// A grade is one line, "NAME SMALLEST LARGEST": the name first, then the
+// two sizes, the three parted by blanks, by a comma and a blank (", ") or by
+// a semicolon (with or without blanks around it), as "A, 85.960, 85.970" or
+// "A;85.960;85.970". The two sizes may also be parted by a dash (a hyphen or
+// an en dash, with or without blanks around it), as "2 79.975-79.985". A
+// comma with no blank after it is a decimal comma, never a parting, so that
+// "A;85,960;85,970" is refused with its fix, "A;85.960;85.970".
 import { UNITS } from "./facts.js";
 import { host, run } from "../host/program.js";
 import { readInputs, argumentsFor } from "./args.js";
 import { reportValues, isWithinRange, signOf } from "./report.js";
 import { fitVerdict } from "./verdict.js";
-import { quoted, fieldNote, partialReading } from "./words.js";
+import { quoted, counted, fieldNote, partialReading } from "./words.js";
 
 // --- Reading the grades. ------------------------------------------------------
 
 const EXAMPLE_LINE = "“2 79.975 79.985”";
+const ASK = "give the grade's name, in one word, then its smallest piston and its largest, parted by blanks, " +
+  "by “, ” or by “;”, as " + EXAMPLE_LINE + ".";
+const DECIMAL_COMMA_NOTE = " A comma with no blank after it is read as a decimal comma, not as a separator.";
+
+// What parts a line: blanks, a comma with blanks after it, or a semicolon
+// with any blanks around it. Each takes at least one character, so that a
+// split never parts a line between two characters that touch.
+const PARTING = /(\s*;\s*|\s*,\s+|\s+)/;
 
 // Two sizes parted by a dash. The first must end in a digit or a point, so
 // that the minus of an exponent ("1e-3") is never taken for the dash.
-const DASHED_SIZES = /^(\S*[\d.])\s*[-–]\s*(\S+)$/;
+const DASHED_SIZES = /^(\S*[\d.])(\s*[-–]\s*)(\S+)$/;
 
-// The two size texts after the name, or null when the rest of the line is
-// not two sizes.
-function sizeTexts(rest) {
-  const words = rest.split(/\s+/).filter((word) => word !== "");
-  if (words.length === 2)
-    return words;
-  const dashed = DASHED_SIZES.exec(rest);
-  return dashed === null ? null : [dashed[1], dashed[2]];
+// The line as [name, parting, smallest, parting, largest], the partings as
+// typed, so that a fix rebuilds the line in the user's own form; or the
+// words on why it is not one. A line of other than three parts may still be
+// a name and two sizes parted by a dash, blanks around it or not.
+function splitLine(text) {
+  const pieces = text.split(PARTING);
+  const parts = pieces.filter((_, i) => i % 2 === 0);
+  if (parts.length === 3 && !parts.includes(""))
+    return { pieces };
+  const dashed = parts.length > 1 ? DASHED_SIZES.exec(pieces.slice(2).join("")) : null;
+  if (dashed !== null && parts[0] !== "")
+    return { pieces: [pieces[0], pieces[1], dashed[1], dashed[2], dashed[3]] };
+  const what = parts.includes("") ? "a separator starts or ends it, or two stand with nothing between them"
+    : "it has " + counted(parts.length, "part", "parts") + ", not 3";
+  return { problem: what + "; " + ASK + (/,(?!\s)/.test(text) ? DECIMAL_COMMA_NOTE : "") };
 }
 
-// A size as the program reads it, and what is wrong with it: "" when it is
-// read whole and above zero.
-async function readSize(text, unit) {
+// "1 millimetre", "85 millimetres": a number text as typed and its unit.
+const amount = (text, unit) => text + " " + (/^\+?1$/.test(text) ? UNITS[unit].one : UNITS[unit].many);
+
+// A size as the program reads it, and why it is not used: "" when it is
+// read whole and above zero. `fix`: the size to write instead, or null.
+async function readSize(text, unit, which) {
   const read = await host.readValue(text);
-  const input = { name: "piston", text, unit, read };
-  const reading = partialReading(input);
+  const reading = partialReading({ name: "piston", text, unit, read });
+  const named = which + " piston, " + quoted(text) + ",";
+  const advice = reading !== null && reading.advice ? " " + reading.advice : "";
+  if (reading !== null && reading.taken === null)
+    return { text, read, fix: reading.fix, why: which + " piston is not read, since " + reading.reason + "." + advice };
   if (reading !== null)
-    return { text, read, note: fieldNote(input), fix: reading.fix };
+    return { text, read, fix: reading.fix, why: named + " is not read whole, only as " + amount(reading.taken, unit) +
+      ", since " + reading.reason + "." + advice };
   if (!(read.value > 0))
-    return { text, read, note: "The program reads it as a value at or below zero; a piston's size is above zero.", fix: null };
-  return { text, read, note: "", fix: null };
+    return { text, read, fix: null, why: named + " reads as a value at or below zero, and a piston's size is above " +
+      "zero." };
+  return { text, read, why: "", fix: null };
 }
 
-const refusal = (line, text, words, fix) =>
-  ({ line, text, words: "Line " + line + " of the grades, " + quoted(text) + ": " + words, fix });
+// The words of a refusal say first that the line is not used, then why.
+const refusal = (line, text, why, fix) =>
+  ({ line, text, words: "Line " + line + " of the grades, " + quoted(text) + ", is not used: " + why, fix });
+
+const capitalized = (words) => words.charAt(0).toUpperCase() + words.slice(1);
+
+// The sizes their fixes write, the smallest first, or null when a fix is
+// missing or does not give a size the program reads whole: a fix is offered
+// only where it gives a line that reads.
+async function mendedSizes(smallest, largest, unit) {
+  if ([smallest, largest].some((size) => size.why !== "" && size.fix === null))
+    return null;
+  const mended = [];
+  for (const size of [smallest, largest])
+    mended.push(size.why === "" ? size : await readSize(size.fix, unit, ""));
+  if (mended.some((size) => size.why !== ""))
+    return null;
+  const [first, second] = mended.map((size) => size.text);
+  return mended[0].read.value > mended[1].read.value ? [second, first] : [first, second];
+}
 
 // A grade, or the refusal of its line.
 async function readGradeLine(text, line, unit) {
-  const name = text.split(/\s+/)[0];
-  const sizes = sizeTexts(text.slice(name.length).trim());
-  if (sizes === null)
-    return { refused: refusal(line, text, "give the grade's name, its smallest piston and its largest, as " +
-      EXAMPLE_LINE + ".", null) };
-  const [smallest, largest] = [await readSize(sizes[0], unit), await readSize(sizes[1], unit)];
-  const faulty = [["Smallest", smallest], ["Largest", largest]].filter(([, size]) => size.note !== "");
+  const split = splitLine(text);
+  if (split.problem)
+    return { refused: refusal(line, text, split.problem, null) };
+  const [name, firstParting, smallestText, secondParting, largestText] = split.pieces;
+  const smallest = await readSize(smallestText, unit, "its smallest");
+  const largest = await readSize(largestText, unit, "its largest");
+  const rebuilt = (first, second) => name + firstParting + first + secondParting + second;
+  const faulty = [smallest, largest].filter((size) => size.why !== "");
   if (faulty.length > 0) {
-    const words = faulty.map(([which, size]) => which + " " + quoted(size.text) + ": " + size.note).join(" ");
-    const mended = faulty.every(([, size]) => size.fix !== null);
-    const fixOf = (size) => size.fix === null ? size.text : size.fix;
-    return { refused: refusal(line, text, words, mended ? [name, fixOf(smallest), fixOf(largest)].join(" ") : null) };
+    const why = faulty.map((size, i) => i === 0 ? size.why : capitalized(size.why)).join(" ");
+    const mended = await mendedSizes(smallest, largest, unit);
+    return { refused: refusal(line, text, why, mended === null ? null : rebuilt(...mended)) };
   }
   if (smallest.read.value > largest.read.value)
     return { refused: refusal(line, text, "its smallest piston, " + smallest.text + ", is larger than its largest, " +
-      largest.text + ".", [name, largest.text, smallest.text].join(" ")) };
+      largest.text + ".", rebuilt(largest.text, smallest.text)) };
   return { grade: { name, line, smallest: smallest.text, largest: largest.text } };
 }
 
@@ -144,7 +189,9 @@ function listed(names) {
   return names.slice(0, -1).join(", ") + " and " + names[names.length - 1];
 }
 
-const gradesNamed = (names) => (names.length === 1 ? "Grade " : "Grades ") + listed(names);
+// "Grade A", "grades A and b": only the word "grade" takes the sentence's
+// case, since a name is the user's text and is shown as typed.
+const gradesNamed = (names, word = "Grade") => word + (names.length === 1 ? " " : "s ") + listed(names);
 const fitsVerb = (names) => names.length === 1 ? " fits" : " fit";
 
 // The words of a row's grades: those that fit wholly, then those in part.
@@ -157,15 +204,15 @@ export function gradesWords(fits) {
   const unknown = named(null);
   let words;
   if (whole.length > 0 && part.length > 0)
-    words = gradesNamed(whole) + fitsVerb(whole) + " wholly, " + gradesNamed(part).toLowerCase() + " in part.";
+    words = gradesNamed(whole) + fitsVerb(whole) + " wholly, " + gradesNamed(part, "grade") + " in part.";
   else if (whole.length > 0)
     words = gradesNamed(whole) + fitsVerb(whole) + " wholly.";
   else if (part.length > 0)
-    words = "No grade fits wholly; " + gradesNamed(part).toLowerCase() + fitsVerb(part) + " in part.";
+    words = "No grade fits wholly; " + gradesNamed(part, "grade") + fitsVerb(part) + " in part.";
   else
     words = "No grade fits the band.";
   if (unknown.length > 0)
-    words += " The fit of " + gradesNamed(unknown).toLowerCase() + " could not be worked out.";
+    words += " The fit of " + gradesNamed(unknown, "grade") + " could not be worked out.";
   return words;
 }
 
