@@ -183,5 +183,50 @@ class ReadOrRefused(support.PageTest):
                          "the undo brings every text back")
 
 
+class UnitChange(support.PageTest):
+    def test_a_unit_changed_under_values_keeps_or_converts_them_out_loud(self):
+        self.open("units=mm,mm,mm")
+        support.set_band(self.driver, BAND, prefix="sheet-band")
+        support.fill_sheet(self.driver, [{"piston": "85.980", "bore": "86.020"}])
+        before = support.sheet_state(self.driver)[0]["verdictText"]
+        self.assertIn("Within the band", before)
+        note = self.driver.find_element(By.ID, "sheet-unit-note")
+        support.choose(self.driver, "sheet-band-unit", "um")
+        support.WebDriverWait(self.driver, support.WAIT_SECONDS).until(lambda d: note.text)
+        self.assertIn("“0.030”, “0.050” are kept as typed, now read as µm.", note.text, "said, not silent")
+        self.assertIn("0.030 mm is 30 µm, 0.050 mm is 50 µm", note.text, "the conversion offered")
+        note.find_element(By.CLASS_NAME, "convert-units").click()
+        support.WebDriverWait(self.driver, support.WAIT_SECONDS).until(
+            lambda d: d.find_element(By.ID, "sheet-band-min").get_property("value") == "30")
+        self.assertEqual(self.driver.find_element(By.ID, "sheet-band-max").get_property("value"), "50")
+        self.assertEqual(self.driver.find_element(By.ID, "band-unit").get_property("value"), "um", "the form's copy")
+        self.assertIn("Within the band", support.compute_sheet(self.driver)[0]["verdictText"], "the same verdict")
+        self.driver.find_element(By.ID, "sheet-undo").click()
+        support.WebDriverWait(self.driver, support.WAIT_SECONDS).until(
+            lambda d: d.find_element(By.ID, "sheet-band-min").get_property("value") == "0.030")
+
+        # 86 mm in a column switched to inches: the mix-up named.
+        support.choose(self.driver, "sheet-piston-unit", "in")
+        row = support.sheet_state(self.driver)[0]
+        self.assertIn("is over 2 m, larger than any engine's: was it typed in millimetres", row["computed"])
+        support.WebDriverWait(self.driver, support.WAIT_SECONDS).until(
+            lambda d: "convert-units" in d.find_element(By.ID, "sheet-unit-note").get_attribute("innerHTML"))
+        self.driver.find_element(By.CSS_SELECTOR, "#sheet-unit-note .convert-units").click()
+        support.WebDriverWait(self.driver, support.WAIT_SECONDS).until(
+            lambda d: support.sheet_rows(d)[0].find_element(By.NAME, "piston").get_property("value") == "3.3850")
+
+    def test_a_temperature_unit_asks(self):
+        self.open()
+        self.driver.find_element(By.ID, "temperature-block").send_keys("21")
+        for accept, unit in ((False, "C"), (True, "F")):
+            support.choose(self.driver, "temperature-unit", "F")
+            alert = support.WebDriverWait(self.driver, support.WAIT_SECONDS).until(lambda d: d.switch_to.alert)
+            self.assertIn("cannot convert the temperatures", alert.text)
+            alert.accept() if accept else alert.dismiss()
+            self.assertEqual(self.driver.find_element(By.ID, "temperature-unit").get_property("value"), unit)
+        support.WebDriverWait(self.driver, support.WAIT_SECONDS).until(
+            lambda d: "21 °F, colder than 64–72 °F" in d.find_element(By.ID, "temperature-note").text)
+
+
 if __name__ == "__main__":
     support.main()

@@ -176,6 +176,24 @@ test("the answer to a computed clearance: below zero, zero, above a hundredth of
   ]);
 });
 
+test("a piston or bore over 2 m names the likely unit mix-up", async () => {
+  await assertAnswersAndReasons([
+    // 86 mm typed into an inch column: 2184.4 mm.
+    [[["piston", "86", "in"], ["bore", "86.025", "mm"]], "The clearance is -82.6132 in. (-2098.3750 mm).",
+      "A piston of 86.0000 in. (2184.4000 mm) is over 2 m, larger than any engine's: was it typed in " +
+      "millimetres, with the unit set to inches?"],
+    // 2 m exactly is not yet beyond belief; just past it is.
+    [[["bore", "2000", "mm"], ["clearance", "0.05", "mm"]], "The piston is 78.7382 in. (1999.9500 mm).", ""],
+    [[["bore", "2000.0001", "mm"], ["clearance", "0.05", "mm"]], "The piston is 78.7382 in. (1999.9501 mm).",
+      "A bore of 2000.0001 mm (78.7402 in.) is over 2 m, larger than any engine's: was it typed in " +
+      "micrometres, with the unit set to millimetres?"],
+    [[["piston", "3000", "thou"], ["bore", "3003", "in"]], "The clearance is 3000.0000 in. (76200.0000 mm).",
+      "A bore of 3003.0000 in. (76276.2000 mm) is over 2 m, larger than any engine's: was it typed in " +
+      "millimetres, with the unit set to inches? That clearance is more than a hundredth of the bore, far " +
+      "more than any piston is given: check the values and their units."],
+  ]);
+});
+
 test("why nothing was computed", async () => {
   await assertAnswersAndReasons([
     [[["piston", "-3", "in"], ["bore", "3.01", "in"], ["clearance", "0.01", "in"]], NOT_TWO,

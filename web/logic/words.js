@@ -227,7 +227,7 @@ export function describeResult(result, inputs, units) {
   return {
     answer: warning ? warning + " " + answer : answer,
     sentence: answer,
-    why: unlikelyClearance(values),
+    why: [unlikelySize(values, units), unlikelyClearance(values)].filter((words) => words !== "").join(" "),
     others,
     tone: warning ? "unsure" : "answer",
   };
@@ -243,6 +243,21 @@ function beyondRange(values, inputs, computed) {
   return failedResult("No result: " + what + " is " + BEYOND_ITS_NUMBERS + ".",
     "The program reads " + (named || "a value given") + " as infinite, and what it works out from an " +
     "infinite value is infinite too.");
+}
+
+// No engine's piston or bore is 2 m across: a size that large was typed in
+// a smaller unit than the one chosen.
+const LARGEST_ENGINE_MM = "2000";
+const SMALLER_UNIT = { in: "millimetres", thou: "micrometres", mm: "micrometres", um: "a smaller unit" };
+
+function unlikelySize(values, units) {
+  const large = ["piston", "bore"].filter((name) => compareDecimal(values[name][1], LARGEST_ENGINE_MM) > 0);
+  if (large.length === 0)
+    return "";
+  const name = large[0];
+  return "A " + name + " of " + valueInUnit(values[name], units[name]) + " is over 2 m, larger than any " +
+    "engine's: was it typed in " + SMALLER_UNIT[units[name]] + ", with the unit set to " +
+    UNITS[units[name]].many + "?";
 }
 
 // A clearance above a hundredth of the bore is far beyond any piston's;

@@ -2,6 +2,7 @@
 // match. The form and the sheet each show it in fields of their own, which
 // always hold the same band, and each says at once what is wrong with it.
 import { $, showFieldProblems } from "../widgets/dom.js";
+import { changeUnit } from "../widgets/units.js";
 import { state, edit } from "../state.js";
 import { bandOrNull, checkedUnit } from "../logic/record.js";
 import { bandProblemWords } from "../logic/words.js";
@@ -22,6 +23,8 @@ function useBandFix({ field, text, fix }) {
 const BAND_FIELDS = ["band-", "sheet-band-"];
 // A band's edit changes the verdicts of both.
 const RERUNS = ["form", "sheet"];
+// Where each set says what a change of unit did.
+const UNIT_NOTES = { "band-": "form-unit-note", "sheet-band-": "sheet-unit-note" };
 
 export function showBands() {
   const band = state.band;
@@ -52,11 +55,18 @@ export function bindBands() {
           }, { reruns: RERUNS, typing: type === "input" });
           showBands();
         });
-    $(prefix + "unit").addEventListener("change", () => {
-      edit(() => {
-        state.band.unit = checkedUnit($(prefix + "unit").value, state.band.unit);
-      }, { reruns: RERUNS });
-      showBands();
-    });
+    const select = $(prefix + "unit");
+    select.addEventListener("change", () => changeUnit({
+      select, from: state.band.unit, to: checkedUnit(select.value, state.band.unit),
+      current: () => [state.band.min, state.band.max, state.sheet.boreTo.target, state.sheet.boreTo.allowance],
+      what: "the band and the machinist's target and allowance", note: $(UNIT_NOTES[prefix]),
+      apply: (unit, [min, max, target, allowance], how) => {
+        edit(() => {
+          Object.assign(state.band, { unit, min, max });
+          Object.assign(state.sheet.boreTo, { target, allowance });
+        }, { kind: how, undoWords: "Undo the change of the band's unit", reruns: RERUNS });
+        showBands();
+      },
+    }));
   }
 }

@@ -2,6 +2,7 @@
 // words, the verdict and what would fit, the drawing, and the program's
 // own output in the details.
 import { DIMENSIONS } from "../logic/facts.js";
+import { changeUnit } from "../widgets/units.js";
 import { $, fixButton, clearVerdict, showVerdict } from "../widgets/dom.js";
 import { state, edit } from "../state.js";
 import { checkedUnit } from "../logic/record.js";
@@ -186,10 +187,14 @@ export function bindForm() {
           state.form.fields[name].text = $(name).value;
         }, { reruns: ["form"], typing: type === "input" });
       });
-    $(name + "-unit").addEventListener("change", () => {
-      edit(() => {
-        state.form.fields[name].unit = checkedUnit($(name + "-unit").value, state.form.fields[name].unit);
-      }, { reruns: ["form"] });
-    });
+    const select = $(name + "-unit");
+    select.addEventListener("change", () => changeUnit({
+      select, from: state.form.fields[name].unit, to: checkedUnit(select.value, state.form.fields[name].unit),
+      current: () => [state.form.fields[name].text], what: "the " + name, note: $("form-unit-note"),
+      apply: (unit, [text], how) => edit(() => {
+        state.form.fields[name].unit = unit;
+        state.form.fields[name].text = text;
+      }, { kind: how, undoWords: "Undo the change of the " + name + "'s unit", reruns: ["form"] }),
+    }));
   }
 }

@@ -2,7 +2,8 @@
 // as it is typed, added, moved, removed and cleared, with the fixes and the
 // engine's summary. A row shows only the outcome of the values, units and
 // band it holds now.
-import { DIMENSIONS, VERDICTS, HEADER_FIELDS, SHEET_ROWS_MAX, readingKey } from "../logic/facts.js";
+import { DIMENSIONS, VERDICTS, HEADER_FIELDS, SHEET_ROWS_MAX, READING_KEYS, readingKey } from "../logic/facts.js";
+import { changeUnit } from "../widgets/units.js";
 import { $, fixButton, clearVerdict, showVerdict } from "../widgets/dom.js";
 import { state, edit } from "../state.js";
 import { emptyRow, rowIsEmpty, checkedUnit, nextCylinderLabel } from "../logic/record.js";
@@ -406,6 +407,16 @@ export async function showSummary() {
     Object.assign(document.createElement("p"), { textContent: words }))));
 }
 
+// Every text in a column's unit, each with the edit that puts another in
+// its place: the column's values, and for the bore the readings too.
+function columnTexts(name) {
+  return state.sheet.rows.flatMap((row) => [
+    { text: row[name], put: (text) => { row[name] = text; } },
+    ...(name !== "bore" ? [] : READING_KEYS.map((key) =>
+      ({ text: row.readings[key], put: (text) => { row.readings[key] = text; } }))),
+  ]);
+}
+
 export function bindRows() {
   // Compute: nothing typed changes, and the sheet runs again.
   $("sheet-form").addEventListener("submit", (event) => {
@@ -415,10 +426,17 @@ export function bindRows() {
   $("add-cylinder").addEventListener("click", addRow);
   $("sheet-clear").addEventListener("click", clearSheet);
   $("sheet-fix-all").addEventListener("click", fixAll);
-  for (const { name } of DIMENSIONS)
-    $("sheet-" + name + "-unit").addEventListener("change", () => {
-      sheetEdit(() => {
-        state.sheet.units[name] = checkedUnit($("sheet-" + name + "-unit").value, state.sheet.units[name]);
-      }, { reruns: ["sheet"] });
-    });
+  for (const { name } of DIMENSIONS) {
+    const select = $("sheet-" + name + "-unit");
+    select.addEventListener("change", () => changeUnit({
+      select, from: state.sheet.units[name], to: checkedUnit(select.value, state.sheet.units[name]),
+      current: () => columnTexts(name).map(({ text }) => text),
+      what: "the " + name + " column" + (name === "bore" ? " and the bore readings" : ""),
+      note: $("sheet-unit-note"),
+      apply: (unit, texts, how) => sheetEdit(() => {
+        state.sheet.units[name] = unit;
+        columnTexts(name).forEach(({ put }, i) => put(texts[i]));
+      }, { kind: how, undoWords: "Undo the change of the " + name + " column's unit", reruns: ["sheet"] }),
+    }));
+  }
 }

@@ -1,7 +1,8 @@
 // The sheet's engine header and settings: the engine's name, date and
 // notes, the temperatures and their warnings, the limits of taper and
 // out-of-round, the fitting reading, the grades and the machinist's target.
-import { UNITS, HEADER_FIELDS, SETTINGS, FIT_RULES } from "../logic/facts.js";
+import { UNITS, HEADER_FIELDS, SETTINGS, FIT_RULES, TEMPERATURE_UNITS } from "../logic/facts.js";
+import { changeUnit } from "../widgets/units.js";
 import { $, showRefusedLines, showFieldProblems } from "../widgets/dom.js";
 import { state, edit } from "../state.js";
 import { checkedUnit, settingOf as settingOfSheet, putSetting } from "../logic/record.js";
@@ -90,20 +91,65 @@ export function showSettingNotes() {
   showSettingProblems();
 }
 
+function settingEdited(setting, value, how = {}) {
+  edit(() => setSetting(setting, value), { reruns: ["sheet"], ...how });
+  showPrinted("sheet");
+  $("limits-problem").textContent = limitsProblemOf(state.sheet.limits);
+  markUnusedSettings();
+}
+
+// The limits' unit converts the limits typed; the program has no run for
+// the grades' lines or for temperatures, so a change of their unit asks
+// whether the numbers typed are in the new unit, and else stays.
+const UNIT_CHANGES = {
+  "limits-unit": (setting, select) => changeUnit({
+    select, from: state.sheet.limits.unit, to: checkedUnit(select.value, state.sheet.limits.unit),
+    current: () => [state.sheet.limits.taper, state.sheet.limits.outOfRound],
+    what: "the limits", note: $("limits-unit-note"),
+    apply: (unit, [taper, outOfRound], how) => {
+      edit(() => Object.assign(state.sheet.limits, { unit, taper, outOfRound }),
+        { kind: how, undoWords: "Undo the change of the limits' unit", reruns: ["sheet"] });
+      showSettings();
+      showPrinted("sheet");
+    },
+  }),
+  "grades-unit": (setting, select) => askToKeep(setting, select, [state.sheet.grades.text], "the grades",
+    (unit) => UNITS[unit].short),
+  "temperature-unit": (setting, select) => askToKeep(setting, select,
+    [state.sheet.header.temperatureBlock, state.sheet.header.temperaturePistons], "the temperatures",
+    (unit) => TEMPERATURE_UNITS[unit].symbol),
+};
+
+function askToKeep(setting, select, texts, what, named) {
+  const from = settingOf(setting);
+  const to = select.value;
+  if (texts.some((text) => text.trim() !== "") && !window.confirm("The page cannot convert " + what + ". " +
+    "Are the numbers typed in " + named(to) + "? OK keeps them as typed, now in " + named(to) + "; Cancel " +
+    "keeps " + named(from) + "."))
+    select.value = from;
+  else
+    settingEdited(setting, to);
+}
+
 // A setting changes what the rows' runs are and runs them all again; a
 // header field changes only the notes.
 export function bindSettings() {
-  for (const setting of SETTINGS)
+  for (const setting of SETTINGS) {
+    const select = $(setting.id);
+    if (Object.hasOwn(UNIT_CHANGES, setting.id)) {
+      select.addEventListener("change", () => {
+        if (settingOf(setting) !== select.value)
+          UNIT_CHANGES[setting.id](setting, select);
+      });
+      continue;
+    }
     for (const type of ["input", "change"])
       $(setting.id).addEventListener(type, () => {
         if (settingOf(setting) === $(setting.id).value)
           return;
-        edit(() => setSetting(setting, $(setting.id).value),
-          { reruns: ["sheet"], typing: type === "input" && $(setting.id).tagName === "INPUT" });
-        showPrinted("sheet");
-        $("limits-problem").textContent = limitsProblemOf(state.sheet.limits);
-        markUnusedSettings();
+        settingEdited(setting, $(setting.id).value, { typing: type === "input" && $(setting.id).tagName === "INPUT" });
       });
+  }
   for (const { name, id } of HEADER_FIELDS)
     for (const type of ["input", "change"])
       $(id).addEventListener(type, () => {
