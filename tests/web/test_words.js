@@ -10,7 +10,7 @@ import { createHost } from "../../web/host/host.js";
 import { compileFileModule } from "../../web/host/node_host.js";
 import { programText, argumentsFor } from "../../web/logic/args.js";
 import { outcomeOf } from "../../web/logic/outcome.js";
-import { fieldNote, statusMeaning, bandProblemWords } from "../../web/logic/words.js";
+import { fieldNote, statusMeaning, bandProblemWords, valueInUnit } from "../../web/logic/words.js";
 import { bandProblem } from "../../web/logic/verdict.js";
 
 const site = process.env.PISTFIT_SITE;
@@ -247,4 +247,21 @@ test("what each exit status means, after its number", () => {
   ];
   for (const [status, words] of cases)
     assert.equal(statusMeaning(status), words, `status ${status}`);
+});
+
+test("a value printed as zero in one system only reads as less than its last place", () => {
+  // [printed, unit, words]
+  const cases = [
+    [["0.0000", "0.0010"], "mm", "0.0010 mm (less than 0.0001 in.)"],
+    [["0.0000", "0.0010"], "in", "less than 0.0001 in. (0.0010 mm)"],
+    [["0.0000", "0.0010"], "thou", "less than 0.1 thou (less than 0.0001 in., 0.0010 mm)"],
+    [["0.0000", "0.0010"], "um", "1.0 µm (less than 0.0001 in., 0.0010 mm)"],
+    [["0.0000", "0.0000"], "mm", "0.0000 mm (0.0000 in.)"],
+    [["0.0004", "0.0102"], "mm", "0.0102 mm (0.0004 in.)"],
+    [["-0.0000", "-0.0010"], "mm", "-0.0010 mm (less than 0.0001 in. below zero)"],
+    [["-0.0000", "-0.0010"], "thou", "less than 0.1 thou below zero (less than 0.0001 in. below zero, -0.0010 mm)"],
+    [["-0.0000", "-0.0000"], "in", "-0.0000 in. (-0.0000 mm)"],
+  ];
+  for (const [printed, unit, words] of cases)
+    assert.equal(valueInUnit(printed, unit), words, JSON.stringify({ printed, unit }));
 });

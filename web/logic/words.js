@@ -18,7 +18,12 @@ function amountWords(text, unit) {
 
 // A printed value [inches, mm] in `unit` first, then in inches and
 // millimetres as printed; thou and µm by moving the printed text's point.
-export function valueInUnit([inches, mm], unit) {
+// A text printed as zero beside one that is not reads "less than" its last
+// place, so that a figure is never shown as nothing in one unit.
+export function valueInUnit(printed, unit) {
+  const [inches, mm] = printed;
+  if (isPrintedZeroSigned(inches) !== isPrintedZeroSigned(mm))
+    return smallValueInUnit(printed, unit);
   if (unit === "in")
     return inches + " in. (" + mm + " mm)";
   if (unit === "mm")
@@ -27,6 +32,29 @@ export function valueInUnit([inches, mm], unit) {
   if (shifted === null)
     return inches + " in. (" + mm + " mm)";
   return shifted + " " + UNITS[unit].short + " (" + inches + " in., " + mm + " mm)";
+}
+
+// A value printed as zero in one system only: that system's text says
+// "less than" its last place (moved for thou and µm, as the value's).
+// A printed zero, with its minus sign or without: "-0.0000" is a value
+// below zero too small to show.
+const isPrintedZeroSigned = (text) => isPrintedZero(text.replace(/^-/, ""));
+
+function smallValueInUnit([inches, mm], unit) {
+  const below = (printed) => printed.startsWith("-") ? " below zero" : "";
+  const step = (printed) => lastPlace(printed.replace(/^-/, ""));
+  const text = (printed, short) => isPrintedZeroSigned(printed) ?
+    "less than " + step(printed) + " " + short + below(printed) : printed + " " + short;
+  const inUnit = (printed, chosen) => isPrintedZeroSigned(printed) ?
+    "less than " + shiftPoint(step(printed), UNITS[chosen].shift) + " " + UNITS[chosen].short + below(printed) :
+    shiftPoint(printed, UNITS[chosen].shift) + " " + UNITS[chosen].short;
+  const inchText = text(inches, "in.");
+  const mmText = text(mm, "mm");
+  if (unit === "in")
+    return inchText + " (" + mmText + ")";
+  if (unit === "mm")
+    return mmText + " (" + inchText + ")";
+  return inUnit(UNITS[unit].program === "in" ? inches : mm, unit) + " (" + inchText + ", " + mmText + ")";
 }
 
 // The printed value in `unit` alone, as the sheet's column shows it.
