@@ -190,8 +190,9 @@ class WontFitAndZeroes(support.PageTest):
         # Prints -0.0000 in. (-0.0003 mm): still larger than the bore.
         ({"piston": ("1.00002", "in"), "bore": ("1.00001", "in")}, None, ["0.0003 mm"]),
         ({"piston": ("1.00002", "in"), "bore": ("1.00001", "in")}, ("0", "1", "thou"), ["0.0003 mm"]),
-        # Prints 0.0000 in. (0.0003 mm): a clearance, not a piston the size of the bore.
-        ({"piston": ("3", "in"), "bore": ("3.00001", "in")}, None, ["0.0000 in.", "0.0003 mm"]),
+        # Prints 0.0000 in. (0.0003 mm): a clearance, not a piston the size of
+        # the bore, and said as less than the inch's last place.
+        ({"piston": ("3", "in"), "bore": ("3.00001", "in")}, None, ["less than 0.0001 in.", "0.0003 mm"]),
         ({"piston": ("3", "in"), "bore": ("3.00001", "in")}, ("0", "0.0001", "in"), ["0.0003 mm"]),
         ({"piston": ("3", "in"), "bore": ("3.00001", "in")}, ("0.3", "1", "um"), ["0.0003 mm"]),
         ({"piston": ("3", "in"), "clearance": ("0.00001", "in")}, ("0.3", "1", "um"), ["0.0003 mm"]),
