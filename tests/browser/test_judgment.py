@@ -132,7 +132,7 @@ class ReadOrRefused(support.PageTest):
         type_readings(row, {**WIDE_BOTTOM, "1-pin": "86,012", "2-thrust": "86.0l2"})
         support.sheet_state(self.driver)
         summary = row.find_element(By.CSS_SELECTOR, ".readings summary").text
-        self.assertEqual(summary, "Bore readings (5 of 6, 3 read)", "the readings not read are counted")
+        self.assertEqual(summary, "Bore readings (5 of 6 given, 3 read)", "the readings not read are counted")
         boxes = {box.get_attribute("data-height") + "-" + box.get_attribute("data-direction"): box
                  for box in row.find_elements(By.CSS_SELECTOR, 'input[name="reading"]')}
         self.assertEqual([key for key, box in boxes.items() if box.get_attribute("aria-invalid") == "true"],
@@ -145,7 +145,7 @@ class ReadOrRefused(support.PageTest):
         # The settings, typed as a phone or a document writes numbers.
         support.choose(self.driver, "limits-unit", "mm")
         typed = {"sheet-band-min": "\u22120.010", "sheet-band-max": "0.040", "taper-max": "0,010",
-                 "target-clearance": "0,030", "temperature-block": "20,5"}
+                 "target-clearance": "0,030", "temperature-block": "20,5", "grades": "A;85,960;85,970"}
         for box, text in typed.items():
             self.driver.find_element(By.ID, box).send_keys(text)
         support.WebDriverWait(self.driver, support.WAIT_SECONDS).until(
@@ -170,10 +170,13 @@ class ReadOrRefused(support.PageTest):
             lambda d: d.find_element(By.ID, "taper-max").get_property("value") == "0.010")
         values = {box: self.driver.find_element(By.ID, box).get_property("value") for box in typed}
         self.assertEqual(values, {"sheet-band-min": "-0.010", "sheet-band-max": "0.040", "taper-max": "0.010",
-                                  "target-clearance": "0.030", "temperature-block": "20.5"}, "fix all: the settings")
+                                  "target-clearance": "0.030", "temperature-block": "20.5",
+                                  "grades": "A;85.960;85.970"}, "fix all: the settings")
         row = support.sheet_rows(self.driver)[0]
-        self.assertEqual(row.find_element(By.CSS_SELECTOR, 'input[data-height="1"][data-direction="pin"]')
-                         .get_property("value"), "86.012", "fix all: the reading")
+        reading = lambda height, direction: row.find_element(
+            By.CSS_SELECTOR, f'input[data-height="{height}"][data-direction="{direction}"]').get_property("value")
+        self.assertEqual(reading(1, "pin"), "86.012", "fix all: the reading")
+        self.assertEqual(reading(2, "thrust"), "86.0l2", "a reading without a plain fix is left as typed")
         support.sheet_state(self.driver)
         self.assertEqual(self.invalid(typed), dict.fromkeys(typed), "nothing left marked")
         self.driver.find_element(By.ID, "sheet-undo").click()
@@ -181,6 +184,15 @@ class ReadOrRefused(support.PageTest):
             lambda d: d.find_element(By.ID, "taper-max").get_property("value") == "0,010")
         self.assertEqual(self.driver.find_element(By.ID, "sheet-band-min").get_property("value"), "\u22120.010",
                          "the undo brings every text back")
+
+    def test_a_temperature_alone_is_fixed_by_fix_all(self):
+        self.open()
+        self.driver.find_element(By.ID, "temperature-block").send_keys("20,5")
+        fix_all = self.driver.find_element(By.ID, "sheet-fix-all")
+        support.WebDriverWait(self.driver, support.WAIT_SECONDS).until(lambda d: fix_all.is_displayed())
+        fix_all.click()
+        support.WebDriverWait(self.driver, support.WAIT_SECONDS).until(
+            lambda d: d.find_element(By.ID, "temperature-block").get_property("value") == "20.5")
 
 
 class UnitChange(support.PageTest):
@@ -214,6 +226,20 @@ class UnitChange(support.PageTest):
         self.driver.find_element(By.CSS_SELECTOR, "#sheet-unit-note .convert-units").click()
         support.WebDriverWait(self.driver, support.WAIT_SECONDS).until(
             lambda d: support.sheet_rows(d)[0].find_element(By.NAME, "piston").get_property("value") == "3.3850")
+
+    def test_typing_after_a_unit_change_is_never_dropped(self):
+        self.open("units=mm,mm,mm")
+        support.set_band(self.driver, BAND, prefix="sheet-band")
+        support.choose(self.driver, "sheet-band-unit", "um")
+        note = self.driver.find_element(By.ID, "sheet-unit-note")
+        support.WebDriverWait(self.driver, support.WAIT_SECONDS).until(
+            lambda d: note.find_elements(By.CLASS_NAME, "convert-units"))
+        box = self.driver.find_element(By.ID, "sheet-band-max")
+        box.send_keys("5")
+        note.find_element(By.CLASS_NAME, "convert-units").click()
+        self.assertIn("were edited since, so they are left as they are", note.text)
+        self.assertEqual((self.driver.find_element(By.ID, "sheet-band-min").get_property("value"), box.get_property("value")),
+                         ("0.030", "0.0505"), "the typing kept")
 
     def test_a_temperature_unit_asks(self):
         self.open()

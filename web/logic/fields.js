@@ -5,7 +5,7 @@
 // there is one, so that no value is dropped without a word.
 import { host } from "../host/program.js";
 import { parseDecimal } from "./decimal.js";
-import { partialReading, plainNumberFix, quoted } from "./words.js";
+import { capitalised, partialReading, plainNumberFix, quoted } from "./words.js";
 
 // Each field: its ids on the page (the band has fields in the form and in
 // the sheet), its place in the record, its name in words, and how it is
@@ -31,7 +31,6 @@ export function putFieldText(state, { part, name }, text) {
     state.sheet[part][name] = text;
 }
 
-const capitalised = (text) => text[0].toUpperCase() + text.slice(1);
 
 // A text compared as typed must be a plain decimal.
 function decimalProblem(field, text) {

@@ -15,7 +15,7 @@ import { host, run } from "../host/program.js";
 import { readInputs, argumentsFor } from "./args.js";
 import { reportValues, isWithinRange, signOf } from "./report.js";
 import { fitVerdict } from "./verdict.js";
-import { quoted, counted, fieldNote, partialReading } from "./words.js";
+import { capitalised, quoted, counted, fieldNote, partialReading } from "./words.js";
 
 // --- Reading the grades. ------------------------------------------------------
 
@@ -75,7 +75,6 @@ async function readSize(text, unit, which) {
 const refusal = (line, text, why, fix) =>
   ({ line, text, words: "Line " + line + " of the grades, " + quoted(text) + ", is not used: " + why, fix });
 
-const capitalized = (words) => words.charAt(0).toUpperCase() + words.slice(1);
 
 // The sizes their fixes write, the smallest first, or null when a fix is
 // missing or does not give a size the program reads whole: a fix is offered
@@ -103,7 +102,7 @@ async function readGradeLine(text, line, unit) {
   const rebuilt = (first, second) => name + firstParting + first + secondParting + second;
   const faulty = [smallest, largest].filter((size) => size.why !== "");
   if (faulty.length > 0) {
-    const why = faulty.map((size, i) => i === 0 ? size.why : capitalized(size.why)).join(" ");
+    const why = faulty.map((size, i) => i === 0 ? size.why : capitalised(size.why)).join(" ");
     const mended = await mendedSizes(smallest, largest, unit);
     return { refused: refusal(line, text, why, mended === null ? null : rebuilt(...mended)) };
   }
@@ -131,6 +130,14 @@ export async function readGrades(text, unit) {
       refused.push(read.refused);
   }
   return { grades, refused };
+}
+
+// The grades' text with each refused line ({line, fix}) in its fix's place.
+export function gradesWithFixes(text, refusals) {
+  const lines = text.split(/\r?\n/);
+  for (const { line, fix } of refusals)
+    lines[line - 1] = fix;
+  return lines.join("\n");
 }
 
 // --- Grades against the band. -------------------------------------------------

@@ -20,9 +20,10 @@ export function measuredBore(outcome, unit) {
       comparePrinted(reading.printed, best.printed, unit) > 0 ? reading : best);
     return { printed: largest.printed, what: "the largest reading" };
   }
-  const { values, computed, inputs } = outcome;
+  // A bore the row computed is not among its inputs, and is no measure.
+  const { values, inputs } = outcome;
   const typed = (inputs || []).some((input) => input.name === "bore");
-  if (values === null || computed === "bore" || !typed || !isWithinRange(values))
+  if (values === null || !typed || !isWithinRange(values))
     return null;
   return { printed: values.bore, what: "the bore" };
 }

@@ -8,7 +8,7 @@ import { host, run } from "../host/program.js";
 import { programText, argumentsFor } from "./args.js";
 import { reportValues, isWithinRange } from "./report.js";
 import { parseDecimal, compareDecimal, shiftPoint } from "./decimal.js";
-import { quoted, fieldNote, partialReading, valueInUnit, valueAlone, endSentence } from "./words.js";
+import { capitalised, quoted, fieldNote, partialReading, valueInUnit, valueAlone, endSentence } from "./words.js";
 
 export const HEIGHTS = READING_HEIGHTS.map(({ height }) => height);
 export const DIRECTIONS = READING_DIRECTIONS.map(({ direction }) => direction);
@@ -31,7 +31,6 @@ const PLACES = HEIGHTS.flatMap((height) =>
 
 const placeWords = (height, direction) =>
   direction + " reading at height " + height + " (" + HEIGHT_NAMES[height] + ")";
-const capitalised = (text) => text[0].toUpperCase() + text.slice(1);
 
 // -1, 0 or 1 for two printed values, compared in the system of `unit`.
 const comparePrinted = (a, b, unit) => compareDecimal(a[printedIndex(unit)], b[printedIndex(unit)]);

@@ -7,6 +7,8 @@ import { reportValues, signOf, isPrintedZero, isFinitePrinted, isWithinRange, co
 
 const title = (name) => dimensionNamed(name).title;
 export const quoted = (text) => "“" + text + "”";
+// A sentence's start: its first letter a capital.
+export const capitalised = (text) => text.charAt(0).toUpperCase() + text.slice(1);
 // "1 bore", "2 bores".
 export const counted = (count, one, many) => count + " " + (count === 1 ? one : many);
 

@@ -9,8 +9,8 @@ import { state, edit } from "../state.js";
 import { emptyRow, rowIsEmpty, checkedUnit, nextCylinderLabel } from "../logic/record.js";
 import { commandLine } from "../logic/args.js";
 import { valueAlone, valueInUnit, partialReading, statusMeaning, quoted, endSentence } from "../logic/words.js";
-import { gradesWords } from "../logic/grades.js";
-import { runKey, currentOutcome as outcomeOf, rowOutcome, sheetSummary, orNothing } from "../logic/sheetruns.js";
+import { gradesWords, gradesWithFixes } from "../logic/grades.js";
+import { runKey, currentOutcome as outcomeOf, rowOutcome, sheetSummary, sheetGrades, orNothing } from "../logic/sheetruns.js";
 import { fieldProblems, putFieldText } from "../logic/fields.js";
 import { showPrinted, refreshPrintCopies } from "../widgets/print.js";
 import { pistfitTest } from "../testhook.js";
@@ -195,30 +195,36 @@ function useFixes(undoWords, fixes) {
 }
 
 // The settings' values that a plain edit fixes: the band, the limits, the
-// machinist's target and allowance, the temperatures.
+// machinist's target and allowance, the temperatures; and the grades'
+// lines.
 async function settingFixes() {
   const problems = await orNothing(fieldProblems(state));
-  return (problems || []).filter(({ fix }) => fix !== null);
+  const grades = await orNothing(sheetGrades(state.sheet.grades));
+  return { fields: (problems || []).filter(({ fix }) => fix !== null),
+    grades: (grades === null ? [] : grades.refused).filter(({ fix }) => fix !== null) };
 }
 
 let fixAllTicket = 0;
 export async function showFixAll() {
   const ticket = ++fixAllTicket;
-  const fixes = state.sheet.rows.flatMap(rowFixes).length + (await settingFixes()).length;
+  const { fields, grades } = await settingFixes();
+  const fixes = state.sheet.rows.flatMap(rowFixes).length + fields.length + grades.length;
   if (ticket === fixAllTicket)
     $("sheet-fix-all").hidden = fixes === 0;
 }
 
 async function fixAll() {
   const fixes = state.sheet.rows.flatMap((row) => rowFixes(row).map((fix) => ({ row, ...fix })));
-  const settings = await settingFixes();
-  const count = fixes.length + settings.length;
+  const { fields, grades } = await settingFixes();
+  const count = fixes.length + fields.length + grades.length;
   if (count === 0)
     return;
   replaceTyped(count === 1 ? "Undo the fix" : "Undo the " + count + " fixes", () => {
     fixes.forEach(putRowFix);
-    for (const { field, fix } of settings)
+    for (const { field, fix } of fields)
       putFieldText(state, field, fix);
+    if (grades.length > 0)
+      state.sheet.grades.text = gradesWithFixes(state.sheet.grades.text, grades);
   }, ["form", "sheet"]);
 }
 
@@ -242,7 +248,7 @@ function clearRowOutcome(element) {
 function showReadingsCount(element, row, geometry = null) {
   const count = Object.values(row.readings).filter((text) => text !== "").length;
   const refused = geometry === null ? 0 : geometry.refused.length;
-  const read = refused > 0 ? ", " + (count - refused) + " read" : "";
+  const read = refused > 0 ? " given, " + (count - refused) + " read" : "";
   element.querySelector(".readings summary").textContent = "Bore readings" +
     (count > 0 ? " (" + count + " of 6" + read + ")" : "");
   const details = element.querySelector(".readings");

@@ -10,6 +10,7 @@ import { limitsProblemOf, TAPER_DEFINITION, OUT_OF_ROUND_DEFINITION } from "../l
 import { sheetGrades, orNothing, temperatureWarnings } from "../logic/sheetruns.js";
 import { showPrinted } from "../widgets/print.js";
 import { NUMBER_FIELDS, fieldProblems, putFieldText } from "../logic/fields.js";
+import { gradesWithFixes } from "../logic/grades.js";
 
 const settingOf = (setting) => settingOfSheet(state.sheet, setting);
 const setSetting = (setting, value) => putSetting(state.sheet, setting,
@@ -49,12 +50,14 @@ async function showTemperatureNotes() {
 async function showGradeProblems() {
   const read = await orNothing(sheetGrades(state.sheet.grades));
   const refused = read === null ? [] : read.refused;
-  showRefusedLines($("grades-problems"), refused, ({ line }) => "line " + line + " of the grades", ({ line, fix }) => {
-    const lines = state.sheet.grades.text.split(/\r?\n/);
-    lines[line - 1] = fix;
+  if (refused.length > 0)
+    $("grades").setAttribute("aria-invalid", "true");
+  else
+    $("grades").removeAttribute("aria-invalid");
+  showRefusedLines($("grades-problems"), refused, ({ line }) => "line " + line + " of the grades", (refusal) => {
     edit(() => {
-      state.sheet.grades.text = lines.join("\n");
-    }, { kind: "replaced", undoWords: "Undo the fix of line " + line + " of the grades", reruns: ["sheet"] });
+      state.sheet.grades.text = gradesWithFixes(state.sheet.grades.text, [refusal]);
+    }, { kind: "replaced", undoWords: "Undo the fix of line " + refusal.line + " of the grades", reruns: ["sheet"] });
     showPrinted("sheet");
   });
 }
