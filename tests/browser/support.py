@@ -580,6 +580,19 @@ def fill_sheet(driver, rows):
     return elements
 
 
+def type_readings(row, readings):
+    """readings: {"1-thrust": text, ...} typed into ROW's reading boxes,
+    its readings opened first as a user opens them."""
+    details = row.find_element(By.CLASS_NAME, "readings")
+    if details.get_attribute("open") is None:
+        details.find_element(By.TAG_NAME, "summary").click()
+    for key, text in readings.items():
+        height, direction = key.split("-")
+        box = row.find_element(By.CSS_SELECTOR, f'input[name="reading"][data-height="{height}"][data-direction="{direction}"]')
+        box.clear()
+        box.send_keys(text)
+
+
 def sheet_state(driver):
     """Each row once every row with a value has its status."""
     WebDriverWait(driver, WAIT_SECONDS, POLL_SECONDS).until(lambda d: d.execute_script("""

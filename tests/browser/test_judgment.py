@@ -19,17 +19,6 @@ OVER_HONE_TO = {"1-thrust": "86.016", "1-pin": "86.020", "3-thrust": "86.025", "
 BAND = ("0.030", "0.050", "mm")
 
 
-def type_readings(row, readings):
-    details = row.find_element(By.CLASS_NAME, "readings")
-    if details.get_attribute("open") is None:
-        details.find_element(By.TAG_NAME, "summary").click()
-    for key, text in readings.items():
-        height, direction = key.split("-")
-        box = row.find_element(By.CSS_SELECTOR, f'input[name="reading"][data-height="{height}"][data-direction="{direction}"]')
-        box.clear()
-        box.send_keys(text)
-
-
 def row_parts(driver, index=0):
     return driver.execute_script("""
         const row = document.querySelectorAll('#sheet tbody tr')[arguments[0]];
@@ -53,7 +42,7 @@ class Judgment(support.PageTest):
         support.choose(self.driver, "limits-unit", "mm")
         support.fill_sheet(self.driver, [{"piston": piston} for piston, _ in rows])
         for row, (_, readings) in zip(support.sheet_rows(self.driver), rows):
-            type_readings(row, readings)
+            support.type_readings(row, readings)
         return support.sheet_state(self.driver)
 
     def test_a_bore_over_its_taper_limit_is_machined_first(self):
@@ -129,7 +118,7 @@ class ReadOrRefused(support.PageTest):
         self.open("units=mm,mm,mm")
         support.fill_sheet(self.driver, [{"piston": "85.980"}])
         row = support.sheet_rows(self.driver)[0]
-        type_readings(row, {**WIDE_BOTTOM, "1-pin": "86,012", "2-thrust": "86.0l2"})
+        support.type_readings(row, {**WIDE_BOTTOM, "1-pin": "86,012", "2-thrust": "86.0l2"})
         support.sheet_state(self.driver)
         summary = row.find_element(By.CSS_SELECTOR, ".readings summary").text
         self.assertEqual(summary, "Bore readings (5 of 6 given, 3 read)", "the readings not read are counted")

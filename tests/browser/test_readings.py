@@ -16,17 +16,6 @@ READINGS = {"1-thrust": "101.612", "1-pin": "101.603", "2-thrust": "101.608", "2
             "3-thrust": "101.601", "3-pin": "101.598"}
 
 
-def type_readings(row, readings):
-    details = row.find_element(By.CLASS_NAME, "readings")
-    if details.get_attribute("open") is None:
-        details.find_element(By.TAG_NAME, "summary").click()
-    for key, text in readings.items():
-        height, direction = key.split("-")
-        box = row.find_element(By.CSS_SELECTOR, f'input[name="reading"][data-height="{height}"][data-direction="{direction}"]')
-        box.clear()
-        box.send_keys(text)
-
-
 def shown_geometry(driver, index=0):
     return driver.execute_script("""
         const row = document.querySelectorAll('#sheet tbody tr')[arguments[0]];
@@ -41,7 +30,7 @@ class Readings(support.PageTest):
         Select(self.driver.find_element(By.ID, "limits-unit")).select_by_value("mm")
         for box, text in (("taper-max", "0.01"), ("out-of-round-max", "0.01")):
             self.driver.find_element(By.ID, box).send_keys(text)
-        type_readings(support.sheet_rows(self.driver)[0], READINGS)
+        support.type_readings(support.sheet_rows(self.driver)[0], READINGS)
         return support.sheet_state(self.driver)[0]
 
     def test_taper_out_of_round_and_the_fitting_reading(self):
