@@ -108,6 +108,14 @@ class Judgment(support.PageTest):
         warning = [line for line in header if line and line[0] == "Temperature warning"]
         self.assertEqual(len(warning), 1, header)
         self.assertTrue(warning[0][1].startswith("The block: Measured at 30 °C, warmer than 18–22 °C."), warning)
+        support.color_scheme(self.driver, "light", media="print")
+        try:
+            printed = self.driver.execute_script("""
+                const summary = document.getElementById('summary');
+                return summary.getClientRects().length > 0 ? summary.innerText : '';""")
+        finally:
+            support.color_scheme(self.driver, "light")
+        self.assertIn("The block: Measured at 30 °C", printed, "the summary as it prints")
 
 
 class ReadOrRefused(support.PageTest):
