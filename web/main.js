@@ -5,7 +5,7 @@
 // loads after it.
 import "./ui/update.js";
 import { DIMENSIONS, UNITS } from "./logic/facts.js";
-import { state, onEdit } from "./state.js";
+import { state, onEdit, edit } from "./state.js";
 import { loadRecord, typedRecord, checkedUnit } from "./logic/record.js";
 import { addressHolds, recordOfAddress } from "./storage/address.js";
 import { savedEngines, savedEngine, lastEngineId, tabEngine, newEngineId } from "./storage/engines.js";
@@ -16,6 +16,8 @@ import { showFormFields, showFormStart, showNotes, showRun, computeForm, rerunFo
 import { showBands, bindBands } from "./ui/band.js";
 import { showUndo, bindUndo } from "./ui/undo.js";
 import { saveOpenEngine, keepAddress, takeEngine } from "./storage/keep.js";
+import { keptUndo } from "./storage/undokept.js";
+import { watchOtherTabs, unsavedEngineId } from "./storage/tabs.js";
 import { showPrinted } from "./widgets/print.js";
 import { $ } from "./widgets/dom.js";
 import { pistfitTest } from "./testhook.js";
@@ -67,12 +69,31 @@ function computeWhole() {
 // The engine kept in storage, and the list of engines shown anew once it
 // is there.
 function save(saves = true) {
-  const problem = saves ? saveOpenEngine() : null;
+  const { problem, overwrote } = saves ? saveOpenEngine() : { problem: null, overwrote: null };
   if (problem !== null)
     $("storage-note").textContent = problem;
+  if (overwrote !== null)
+    showOtherTab(overwrote, "This change was saved over a newer save of this engine from another tab, at ");
   if (later !== null)
     later.showEngines();
 }
+
+// Another tab's save of the open engine: said, with a button that loads
+// it, undoably, in place of what this tab holds.
+function showOtherTab(entry, words) {
+  const load = Object.assign(document.createElement("button"), {
+    type: "button", className: "secondary", textContent: "Load the other tab's version",
+  });
+  load.addEventListener("click", () => {
+    $("other-tab-note").replaceChildren();
+    edit(() => loadRecord(state, entry.record),
+      { kind: "replaced", undoWords: "Undo loading the other tab's version", reruns: ["form", "sheet"] });
+  });
+  const time = new Date(entry.savedAt).toLocaleTimeString();
+  $("other-tab-note").replaceChildren(words + time + ". ", load);
+}
+
+const OTHER_TAB_SAVED = "Another tab saved a newer version of this engine at ";
 
 // And in the address.
 function keep({ saves = true, typing = false } = {}) {
@@ -100,6 +121,9 @@ function edited({ kind, reruns, typing, saves }) {
   keep({ saves, typing });
   if (kind === "typed" || kind === "replaced")
     rememberUnits(state);
+  // An engine opened offers the undo kept with it.
+  if (kind === "opened")
+    state.undo = keptUndo(state.engineId);
   showUndo();
   if (kind === "opened" || kind === "copied" || kind === "undone") {
     if (later !== null)
@@ -156,10 +180,14 @@ const sameRecord = (a, b) => JSON.stringify(a) === JSON.stringify(b);
 
 // A link opens as an engine of its own, unless it is one of this tab's
 // own addresses (a reload) or a saved engine's record exactly.
+// A reload of a tab whose latest change could not be stored opens what
+// its address holds, as the same engine, and says so: the stored copy is
+// older.
 async function openLink(search) {
   const tab = tabEngine();
   const own = tab !== null && tab.queries.includes(search.slice(1)) ? savedEngine(tab.id) : null;
-  if (own !== null)
+  const unsaved = own !== null && unsavedEngineId() === own.id;
+  if (own !== null && !unsaved)
     return openSaved(own);
   const link = recordOfAddress(search);
   $("link-note").textContent = link.problems.join(" ");
@@ -167,9 +195,12 @@ async function openLink(search) {
   let inputs = null;
   if (link.args !== null)
     inputs = await formFromArguments(link.args, link.typedUnits).catch(() => null);
-  const same = savedEngines().engines.find((entry) => sameRecord(entry.record, typedRecord(state)));
+  if (unsaved && !sameRecord(own.record, typedRecord(state)))
+    $("link-note").textContent = (link.problems.join(" ") + " The latest change to this engine could not be " +
+      "saved in the browser, so the copy stored there is older: this is the engine as its address holds it.").trim();
+  const same = unsaved ? own : savedEngines().engines.find((entry) => sameRecord(entry.record, typedRecord(state)));
   takeEngine(same ? same.id : newEngineId(), same !== undefined);
-  if (!same)
+  if (!same || unsaved)
     save();
   showWhole();
   if (link.args === null)
@@ -198,6 +229,7 @@ function openFresh() {
 function start() {
   restoreUnits(state);
   onEdit(edited);
+  watchOtherTabs((entry) => showOtherTab(entry, OTHER_TAB_SAVED));
   bindForm();
   bindBands();
   bindUndo();

@@ -5,16 +5,26 @@ import { state } from "../state.js";
 import { typedRecord, recordIsEmpty } from "../logic/record.js";
 import { writeAddress, writeAddressSoon } from "./address.js";
 import { saveEngine, rememberTab } from "./engines.js";
+import { keepUndo, keptUndo } from "./undokept.js";
+import { knowStoredCopy, otherTabsCopy, markStored } from "./tabs.js";
 
-// Saves the open engine: "" when saved, the words for why not, or null
-// when a new engine with nothing typed is not saved at all.
+// Saves the open engine and its undo: {problem, overwrote}. problem is ""
+// when saved, the words for why not, or null when a new engine with
+// nothing typed is not saved at all; overwrote, another tab's save of the
+// engine that this one was written over, or null.
 export function saveOpenEngine() {
   const record = typedRecord(state);
   if (!state.engineSaved && recordIsEmpty(record))
-    return null;
+    return { problem: null, overwrote: null };
+  const other = state.engineSaved ? otherTabsCopy() : null;
   const problem = saveEngine(state.engineId, record);
   state.engineSaved = problem === "" || state.engineSaved;
-  return problem;
+  markStored(problem === "");
+  if (problem === "") {
+    knowStoredCopy();
+    keepUndo(state.engineId, state.undo);
+  }
+  return { problem, overwrote: problem === "" ? other : null };
 }
 
 // The address keeps every change at once, but while the user types; the
@@ -31,5 +41,7 @@ export function keepAddress(typing) {
 export function takeEngine(id, saved) {
   state.engineId = id;
   state.engineSaved = saved;
+  state.undo = saved ? keptUndo(id) : null;
+  knowStoredCopy();
   rememberTab(id, window.location.search.slice(1));
 }

@@ -2,7 +2,7 @@
 // as it is typed, added, moved, removed and cleared, with the fixes and the
 // engine's summary. A row shows only the outcome of the values, units and
 // band it holds now.
-import { DIMENSIONS, VERDICTS, HEADER_FIELDS, SHEET_ROWS_MAX, READING_KEYS, readingKey } from "../logic/facts.js";
+import { DIMENSIONS, VERDICTS, SHEET_ROWS_MAX, READING_KEYS, readingKey } from "../logic/facts.js";
 import { changeUnit } from "../widgets/units.js";
 import { $, fixButton, clearVerdict, showVerdict } from "../widgets/dom.js";
 import { state, edit } from "../state.js";
@@ -154,16 +154,13 @@ function removeRow(row) {
   (next ? next.querySelector(".remove-cylinder") : $("add-cylinder")).focus();
 }
 
-// Clears the rows, the header and the band; the undo brings all back.
+// Clears the rows only: the engine's header, band, limits and settings
+// stay. The undo brings the rows back, after a reload too.
 function clearSheet() {
   replaceTyped("Undo the clear", () => {
     state.sheet.rows = [emptyRow("1")];
-    for (const { name } of HEADER_FIELDS)
-      state.sheet.header[name] = "";
-    state.band.min = "";
-    state.band.max = "";
-  }, ["form", "sheet"]);
-  $("sheet-limit").textContent = "The sheet was cleared.";
+  });
+  $("sheet-limit").textContent = "The rows were cleared; the engine's header, band and settings stay.";
   $("sheet-undo").focus();
 }
 

@@ -1,0 +1,139 @@
+#!/usr/bin/python3
+"""What a shop files outlasts a slip of the hand and a reload: each
+destructive action's undo is offered again after a reload, until the next
+edit forgets it; clearing takes the rows only; another tab's save of the
+same engine is said at once, and never silently saved over; a change the
+browser could not store is not undone by a reload."""
+
+import support
+from support import By, WebDriverWait
+
+ROWS = [{"piston": "3", "clearance": "0.003"}, {"piston": "3.01", "bore": "3.0135"}, {"piston": "2.99", "clearance": "0.0025"}]
+
+
+def field_values(driver, *ids):
+    return [driver.find_element(By.ID, i).get_property("value") for i in ids]
+
+
+class UndoAfterReload(support.PageTest):
+    def reload(self):
+        self.driver.refresh()
+        support.wait_ready(self.driver)
+        return self.driver.find_element(By.ID, "sheet-undo")
+
+    def start(self):
+        self.open(support.sheet_address(ROWS))
+        self.driver.find_element(By.ID, "engine").send_keys("V8 rebuild")
+        support.set_band(self.driver, ("2", "3", "thou"), prefix="sheet-band")
+        return support.sheet_state(self.driver)
+
+    def test_each_destructive_action_is_undone_after_a_reload(self):
+        # [what, the action, the undo's words]
+        actions = [
+            ("a clear", lambda: self.driver.find_element(By.ID, "sheet-clear").click(), "Undo the clear"),
+            ("a removal", lambda: support.sheet_rows(self.driver)[1].find_element(By.CLASS_NAME, "remove-cylinder")
+             .click(), "Undo the removal of cylinder 2"),
+        ]
+        for what, act, words in actions:
+            with self.subTest(what):
+                before = self.start()
+                act()
+                support.sheet_state(self.driver)
+                undo = self.reload()
+                self.assertEqual((undo.is_displayed(), undo.text), (True, words), f"{what}: offered after a reload")
+                undo.click()
+                rows = support.sheet_state(self.driver)
+                self.assertEqual([r["inputs"] for r in rows], [r["inputs"] for r in before], f"{what}: the rows back")
+                self.assertEqual(field_values(self.driver, "engine", "sheet-band-min"), ["V8 rebuild", "2"],
+                                 f"{what}: the header and band")
+                self.assertFalse(self.reload().is_displayed(), f"{what}: an undo taken is gone after a reload")
+
+    def test_a_clear_takes_the_rows_only_and_typing_forgets_its_undo(self):
+        self.start()
+        clear = self.driver.find_element(By.ID, "sheet-clear")
+        add = self.driver.find_element(By.ID, "add-cylinder")
+        tab_order = self.driver.execute_script("""
+            return [...document.querySelectorAll('#sheet-form button')].map((b) => b.id);""")
+        self.assertGreater(tab_order.index("sheet-clear") - tab_order.index("add-cylinder"), 1,
+                           f"the clear is not beside Add a cylinder: {tab_order}")
+        clear.click()
+        support.sheet_state(self.driver)
+        self.assertEqual(field_values(self.driver, "engine", "sheet-band-min", "sheet-band-max"),
+                         ["V8 rebuild", "2", "3"], "the header and the band stay")
+        self.assertEqual(len(support.sheet_rows(self.driver)), 1)
+        self.driver.find_element(By.ID, "engine").send_keys(", block 2")
+        self.assertFalse(self.driver.find_element(By.ID, "sheet-undo").is_displayed(), "typing forgets the undo")
+        undo = self.reload()
+        self.assertFalse(undo.is_displayed(), "and it stays forgotten after a reload")
+        self.assertEqual(field_values(self.driver, "engine"), ["V8 rebuild, block 2"], "the typing kept")
+        del add
+
+
+class TwoTabs(support.PageTest):
+    def test_another_tabs_save_is_said_and_never_silently_saved_over(self):
+        self.open(support.sheet_address(ROWS))
+        support.sheet_state(self.driver)
+        first = self.driver.current_window_handle
+        address = self.driver.current_url
+        self.driver.switch_to.new_window("tab")
+        second = self.driver.current_window_handle
+        self.driver.get(address)
+        support.wait_ready(self.driver)
+        self.driver.find_element(By.ID, "engine").send_keys("from tab two")
+        self.driver.find_element(By.ID, "engine").send_keys("\t")
+
+        self.driver.switch_to.window(first)
+        note = self.driver.find_element(By.ID, "other-tab-note")
+        WebDriverWait(self.driver, 1, 0.05).until(lambda d: note.text, "said within a second")
+        self.assertIn("Another tab saved a newer version of this engine", note.text)
+        # Typing here first: saved, but said, with the other tab's version to load.
+        self.driver.find_element(By.ID, "engine-note").send_keys("tab one's note")
+        WebDriverWait(self.driver, support.WAIT_SECONDS).until(
+            lambda d: "saved over a newer save of this engine from another tab" in note.text)
+        note.find_element(By.TAG_NAME, "button").click()
+        WebDriverWait(self.driver, support.WAIT_SECONDS).until(
+            lambda d: field_values(d, "engine") == ["from tab two"])
+        undo = self.driver.find_element(By.ID, "sheet-undo")
+        self.assertEqual(undo.text, "Undo loading the other tab's version")
+        undo.click()
+        self.assertEqual(field_values(self.driver, "engine-note"), ["tab one's note"], "this tab's typing back")
+        self.driver.switch_to.window(second)
+        self.driver.close()
+        self.driver.switch_to.window(first)
+
+
+# Longer than the room the filler leaves, so that its save cannot fit.
+NEW_NAME = "Small-block V8, bored .030 over, second rebuild for the club racer, May"
+
+
+class FailedSave(support.PageTest):
+    fresh_origin = True
+
+    def test_a_reload_after_a_failed_save_keeps_the_change(self):
+        self.open(support.sheet_address(ROWS))
+        self.driver.find_element(By.ID, "engine").send_keys("Old name")
+        self.driver.find_element(By.ID, "engine").send_keys("\t")
+        support.sheet_state(self.driver)
+        # Storage filled to its quota with a stranger's data.
+        self.driver.execute_script("""
+            let chunk = 'x'.repeat(1 << 20);
+            for (let i = 0; ; i++) {
+                try { localStorage.setItem('filler-' + i, chunk); }
+                catch (e) { if (chunk.length < 64) break; chunk = chunk.slice(chunk.length / 2); }
+            }""")
+        box = self.driver.find_element(By.ID, "engine")
+        box.clear()
+        box.send_keys(NEW_NAME)
+        box.send_keys("\t")
+        WebDriverWait(self.driver, support.WAIT_SECONDS).until(
+            lambda d: "full" in d.find_element(By.ID, "storage-note").text)
+        self.driver.refresh()
+        support.wait_ready(self.driver)
+        self.assertEqual(field_values(self.driver, "engine"), [NEW_NAME], "the change the address held")
+        self.assertIn("could not be saved in the browser", self.driver.find_element(By.ID, "link-note").text)
+        self.driver.execute_script("Object.keys(localStorage).filter((k) => k.startsWith('filler-'))"
+                                   ".forEach((k) => localStorage.removeItem(k));")
+
+
+if __name__ == "__main__":
+    support.main()
