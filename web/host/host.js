@@ -61,40 +61,45 @@ function refuseOverLimit(what, bytes, maxTextBytes) {
       `at most ${maxTextBytes} fit`);
 }
 
-// Element 0 "pistfit" and args behind it, each as its bytes with its NUL,
-// provided the vector fits in the module. A vector too long even at one
-// byte for each UTF-16 unit, the fewest any takes, is refused before any
-// of it is encoded.
+// Element 0 "pistfit" and args behind it, each as its bytes (the module
+// is handed a NUL behind each), provided the vector fits in the module. A
+// vector too long even at one byte for each UTF-16 unit, the fewest any
+// takes, is refused before any of it is encoded. No NUL is appended to a
+// text, since the longest text a JavaScript engine holds would then be
+// one too long for it.
 function encodeArguments(args, maxTextBytes) {
-  const argv = ["pistfit", ...args];
+  const argv = ["pistfit"];
+  for (let i = 0; i < args.length; i++)
+    argv.push(args[i]);
   const pointerBytes = POINTER_BYTES * (argv.length + 1);
   const fewestBytes = argv.reduce((sum, arg) => sum + arg.length + 1, pointerBytes);
   refuseOverLimit("the arguments take at least", fewestBytes, maxTextBytes);
   const encoder = new TextEncoder();
-  const encoded = argv.map((arg) => encoder.encode(arg + "\0"));
-  const bytes = encoded.reduce((sum, arg) => sum + arg.length, pointerBytes);
+  const encoded = argv.map((arg) => encoder.encode(arg));
+  const bytes = encoded.reduce((sum, arg) => sum + arg.length + 1, pointerBytes);
   refuseOverLimit("the arguments take", bytes, maxTextBytes);
   return encoded;
 }
 
-// The WASI calls of one instance: argv (each argument's bytes with its
-// NUL) and the streams its writes go to; memory() is the instance's memory
-// once it exists.
+// The WASI calls of one instance: argv (each argument's bytes, to which
+// the module is handed a NUL behind each) and the streams its writes go
+// to; memory() is the instance's memory once it exists.
 function wasiCalls(argv, streams, memory) {
   const view = () => new DataView(memory().buffer);
   const bytes = () => new Uint8Array(memory().buffer);
   return {
     args_sizes_get(countAt, sizeAt) {
       view().setUint32(countAt, argv.length, true);
-      view().setUint32(sizeAt, argv.reduce((sum, arg) => sum + arg.length, 0), true);
+      view().setUint32(sizeAt, argv.reduce((sum, arg) => sum + arg.length + 1, 0), true);
       return ERRNO_SUCCESS;
     },
     args_get(pointersAt, textAt) {
       for (const arg of argv) {
         view().setUint32(pointersAt, textAt, true);
         bytes().set(arg, textAt);
+        bytes()[textAt + arg.length] = 0;
         pointersAt += POINTER_BYTES;
-        textAt += arg.length;
+        textAt += arg.length + 1;
       }
       return ERRNO_SUCCESS;
     },
@@ -222,14 +227,16 @@ export function createHost(compileModule, { maxTextBytes = MAX_TEXT_BYTES } = {}
   // text goes into memory of its own at the end of the module's, behind a
   // slot for the end pointer.
   async function readValue(text) {
-    const encoded = new TextEncoder().encode(text + "\0");
-    const bytes = POINTER_BYTES + encoded.length;
+    // Encoded alone, as an argument is, and its NUL written behind it.
+    const encoded = new TextEncoder().encode(text);
+    const bytes = POINTER_BYTES + encoded.length + 1;
     refuseOverLimit("the text takes", bytes, maxTextBytes);
     const instance = await instantiate([], collectingStreams({ 1: [], 2: [] }));
     const memory = instance.exports.memory;
     const slot = memory.grow(Math.ceil(bytes / PAGE_BYTES)) * PAGE_BYTES;
     const textAt = slot + POINTER_BYTES;
     new Uint8Array(memory.buffer).set(encoded, textAt);
+    new Uint8Array(memory.buffer)[textAt + encoded.length] = 0;
     const value = instance.exports.read_value(textAt, slot);
     const end = new DataView(memory.buffer).getUint32(slot, true);
     // What the reader takes is ASCII, so its bytes count characters.
