@@ -8,7 +8,8 @@ browser could not store is not undone by a reload."""
 import support
 from support import By, WebDriverWait
 
-ROWS = [{"piston": "3", "clearance": "0.003"}, {"piston": "3.01", "bore": "3.0135"}, {"piston": "2.99", "clearance": "0.0025"}]
+# The third piston is typed with a decimal comma, for a fix to undo.
+ROWS = [{"piston": "3", "clearance": "0.003"}, {"piston": "3.01", "bore": "3.0135"}, {"piston": "2,99", "clearance": "0.0025"}]
 
 
 def field_values(driver, *ids):
@@ -33,6 +34,9 @@ class UndoAfterReload(support.PageTest):
             ("a clear", lambda: self.driver.find_element(By.ID, "sheet-clear").click(), "Undo the clear"),
             ("a removal", lambda: support.sheet_rows(self.driver)[1].find_element(By.CLASS_NAME, "remove-cylinder")
              .click(), "Undo the removal of cylinder 2"),
+            ("a fix", lambda: self.driver.find_element(By.CSS_SELECTOR, "#sheet tbody .fix").click(),
+             "Undo the fix of cylinder 3's piston (back to “2,99”)"),
+            ("fix-all", lambda: self.driver.find_element(By.ID, "sheet-fix-all").click(), "Undo the fix"),
         ]
         for what, act, words in actions:
             with self.subTest(what):
