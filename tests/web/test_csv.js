@@ -1,18 +1,21 @@
-// web/csv.js: the sheet's CSV byte for byte: byte-order mark, layout, RFC
-// 4180 quoting, formula-looking texts, the band's bounds as numbers, the
-// cylinders' labels, the message on one line, the two styles; and the
+// web/csv.js: the sheet's CSV byte for byte: byte-order mark, layout, the
+// set-up, RFC 4180 quoting of every text cell, formula-looking texts, the
+// band's bounds as numbers, the cylinders' labels, the message on one line,
+// the two styles; and the
 // download's file name. test_csv.py reads the same output back with Python's
 // csv module and a spreadsheet.
 import test from "node:test";
 import assert from "node:assert/strict";
 import { csvFileName, sheetCsv } from "../../web/logic/csv.js";
 
-const TITLES = "Cylinder,Piston as typed,Bore as typed,Clearance as typed,Computed,Piston (in),Bore (in),"
-  + "Clearance (in),Piston (mm),Bore (mm),Clearance (mm),Verdict,Warning,Status,Message,"
-  + "Piston ID,Note,Top thrust as typed,Top pin axis as typed,Middle thrust as typed,Middle pin axis as typed,"
-  + "Bottom thrust as typed,Bottom pin axis as typed,Fitting reading,Taper (in),Taper (mm),Taper verdict,"
-  + "Out-of-round (in),Out-of-round (mm),Out-of-round verdict,Grades,Hone to (in),Hone to (mm),Bore to (in),"
-  + "Bore to (mm),Bore-to check\r\n";
+const TITLE_LIST = ["Cylinder", "Piston as typed", "Bore as typed", "Clearance as typed", "Computed", "Piston (in)",
+  "Bore (in)", "Clearance (in)", "Piston (mm)", "Bore (mm)", "Clearance (mm)", "Verdict", "Warning", "Status", "Message",
+  "Piston ID", "Note", "Top thrust as typed", "Top pin axis as typed", "Middle thrust as typed", "Middle pin axis as typed",
+  "Bottom thrust as typed", "Bottom pin axis as typed", "Fitting reading", "Taper (in)", "Taper (mm)", "Taper verdict",
+  "Out-of-round (in)", "Out-of-round (mm)", "Out-of-round verdict", "Grades", "Hone to (in)", "Hone to (mm)",
+  "Bore to (in)", "Bore to (mm)", "Bore-to check"];
+// Every title is a text cell, in quotes.
+const TITLES = TITLE_LIST.map((title) => '"' + title + '"').join(",") + "\r\n";
 // A row's cells after its message, empty for a row without readings,
 // piston ID, note, grades or machinist's sizes.
 const EMPTY_AFTER_MESSAGE = 21;
@@ -40,17 +43,43 @@ function oneRowSheet(changes) {
 // column titles, which end the same in both styles.
 function lastLine(csv) {
   assert.ok(csv.endsWith("\r\n"), `ends with CR LF: ${JSON.stringify(csv)}`);
-  const titlesEnd = "Bore-to check\r\n";
+  const titlesEnd = 'Bore-to check"\r\n';
   const line = csv.slice(csv.indexOf(titlesEnd) + titlesEnd.length, -2);
-  const separator = csv.includes("Cylinder;") ? ";" : ",";
+  const separator = csv.includes('"Cylinder";') ? ";" : ",";
   assert.ok(line.endsWith(separator.repeat(EMPTY_AFTER_MESSAGE)), `the cells after the message empty: ${line}`);
   return line.slice(0, line.length - EMPTY_AFTER_MESSAGE);
 }
+
+// The lines of a CSV from the one starting with the title FROM to the one
+// before the title TO, without the last CR LF.
+function linesBetween(csv, from, to) {
+  const start = csv.indexOf(`\r\n"${from}"`) + 2;
+  const end = csv.indexOf(`\r\n"${to}"`, start);
+  assert.ok(start > 1 && end > start, `"${from}" before "${to}" in ${JSON.stringify(csv.slice(0, 900))}`);
+  return csv.slice(start, end);
+}
+
+// A set-up with every part typed, and its lines in each style.
+const SETUP = {
+  fitRule: "thrust-2",
+  limits: { taper: "0.50", outOfRound: "0.3", unit: "thou" },
+  grades: { text: "A 3.9990 3.9995\nB 3.9995 4.0000", unit: "in" },
+  boreTo: { target: "2.5", allowance: "0.50", unit: "thou" },
+  temperatureUnit: "F",
+  units: { piston: "in", bore: "mm", clearance: "thou" },
+};
+const SETUP_POINT = '"Fit rule","Thrust, middle"\r\n"Taper limit",0.50,"thou"\r\n"Out-of-round limit",0.3,"thou"\r\n'
+  + '"Grades","A 3.9990 3.9995\nB 3.9995 4.0000","in"\r\n"Target clearance",2.5,"thou"\r\n'
+  + '"Honing allowance",0.50,"thou"\r\n"Temperature unit","°F"\r\n"Units as typed","in","mm","thou"';
+const SETUP_COMMA = '"Fit rule";"Thrust, middle"\r\n"Taper limit";0,50;"thou"\r\n"Out-of-round limit";0,3;"thou"\r\n'
+  + '"Grades";"A 3.9990 3.9995\nB 3.9995 4.0000";"in"\r\n"Target clearance";2,5;"thou"\r\n'
+  + '"Honing allowance";0,50;"thou"\r\n"Temperature unit";"°F"\r\n"Units as typed";"in";"mm";"thou"';
 
 test("a sheet in both styles, byte for byte", () => {
   const sheet = {
     header: { engine: "V8 rebuild", date: "2024-05-01", measuredBy: "Bench 2", note: "" },
     band: { min: "0.0020", max: "0.0035", unit: "in" },
+    setup: SETUP,
     rows: [oneRowSheet({}).rows[0], oneRowSheet({
       cylinder: "2", computed: null, values: null, verdict: null, verdictWord: "", status: 1,
       typed: { piston: { text: "", unit: "mm" }, bore: { text: "", unit: "mm" }, clearance: { text: "0.05", unit: "mm" } },
@@ -58,149 +87,192 @@ test("a sheet in both styles, byte for byte", () => {
     }).rows[0]],
   };
   const empty = (separator) => separator.repeat(EMPTY_AFTER_MESSAGE);
-  const more = (separator) => MORE_HEADER.map((title) => title + separator + "\r\n").join("");
-  const point = "\uFEFFEngine,V8 rebuild\r\nDate,2024-05-01\r\nMeasured by,Bench 2\r\nNote,\r\n" + more(",")
-    + "Band minimum,0.0020,in\r\nBand maximum,0.0035,in\r\nTemperature warning,\r\n" + TITLES
-    + "A1,3 in,,3.0 thou,bore,3.0000,3.0030,0.0030,76.2000,76.2762,0.0762,Within,,0," + empty(",") + "\r\n"
-    + "2,,,0.05 mm,,,,,,,,,,1,Error: Enter any 2 of the 3 dimensions!" + empty(",") + "\r\n";
+  const more = (separator) => MORE_HEADER.map((title) => `"${title}"${separator}\r\n`).join("");
+  const point = '\uFEFF"Engine","V8 rebuild"\r\n"Date","2024-05-01"\r\n"Measured by","Bench 2"\r\n"Note",\r\n' + more(",")
+    + '"Band minimum",0.0020,"in"\r\n"Band maximum",0.0035,"in"\r\n' + SETUP_POINT + '\r\n"Temperature warning",\r\n'
+    + TITLES
+    + '"A1","3 in",,"3.0 thou","bore",3.0000,3.0030,0.0030,76.2000,76.2762,0.0762,"Within",,0,' + empty(",") + "\r\n"
+    + '"2",,,"0.05 mm",,,,,,,,,,1,"Error: Enter any 2 of the 3 dimensions!"' + empty(",") + "\r\n";
   assert.equal(sheetCsv(sheet, "point"), point, "point style");
-  const comma = "\uFEFFEngine;V8 rebuild\r\nDate;2024-05-01\r\nMeasured by;Bench 2\r\nNote;\r\n" + more(";")
-    + "Band minimum;0,0020;in\r\nBand maximum;0,0035;in\r\nTemperature warning;\r\n" + TITLES.replace(/,/g, ";")
-    + "A1;3 in;;3.0 thou;bore;3,0000;3,0030;0,0030;76,2000;76,2762;0,0762;Within;;0;" + empty(";") + "\r\n"
-    + "2;;;0.05 mm;;;;;;;;;;1;Error: Enter any 2 of the 3 dimensions!" + empty(";") + "\r\n";
+  const comma = '\uFEFF"Engine";"V8 rebuild"\r\n"Date";"2024-05-01"\r\n"Measured by";"Bench 2"\r\n"Note";\r\n' + more(";")
+    + '"Band minimum";0,0020;"in"\r\n"Band maximum";0,0035;"in"\r\n' + SETUP_COMMA + '\r\n"Temperature warning";\r\n'
+    + TITLES.replace(/,/g, ";")
+    + '"A1";"3 in";;"3.0 thou";"bore";3,0000;3,0030;0,0030;76,2000;76,2762;0,0762;"Within";;0;' + empty(";") + "\r\n"
+    + '"2";;;"0.05 mm";;;;;;;;;;1;"Error: Enter any 2 of the 3 dimensions!"' + empty(";") + "\r\n";
   assert.equal(sheetCsv(sheet, "comma"), comma, "comma style");
   assert.equal(sheetCsv(sheet, "semicolon"), null, "unknown style");
   assert.equal(sheetCsv({ ...sheet, rows: [] }, "point"), point.slice(0, point.indexOf(TITLES) + TITLES.length),
     "no rows");
 });
 
-// The band's two lines, between the header's note and the column titles, in
-// each style: a bound that is a plain decimal is a number as typed, with the
-// style's decimal mark and without a plus sign; any other bound is a text
-// cell; the unit stands in a cell of its own.
-test("the band's bounds are numbers, their unit a cell of its own", () => {
+// The set-up's lines, between the band and the temperature warning: the
+// choices as their titles, each bound a number as typed (or a text when
+// not plain) with its unit, the grades one cell with its lines, and the
+// units of the columns; a sheet given without a set-up has a new engine's.
+test("the set-up's lines", () => {
+  const none = '"Fit rule","The largest reading"\r\n"Taper limit",,\r\n"Out-of-round limit",,\r\n"Grades",,\r\n'
+    + '"Target clearance",,\r\n"Honing allowance",,\r\n"Temperature unit","°C"\r\n"Units as typed","in","in","in"';
   const cases = [
-    [null, "Band minimum,,\r\nBand maximum,,", "Band minimum;;\r\nBand maximum;;"],
-    [{ min: "0.05", max: "0.07", unit: "mm" },
-      "Band minimum,0.05,mm\r\nBand maximum,0.07,mm", "Band minimum;0,05;mm\r\nBand maximum;0,07;mm"],
-    [{ min: "-0.010", max: "+0.010", unit: "mm" },
-      "Band minimum,-0.010,mm\r\nBand maximum,0.010,mm", "Band minimum;-0,010;mm\r\nBand maximum;0,010;mm"],
-    [{ min: "2.50", max: "3.50", unit: "thou" },
-      "Band minimum,2.50,thou\r\nBand maximum,3.50,thou", "Band minimum;2,50;thou\r\nBand maximum;3,50;thou"],
-    [{ min: "50", max: "75", unit: "um" },
-      "Band minimum,50,um\r\nBand maximum,75,um", "Band minimum;50;um\r\nBand maximum;75;um"],
-    [{ min: ".5", max: "5.", unit: "thou" },
-      "Band minimum,.5,thou\r\nBand maximum,5.,thou", "Band minimum;,5;thou\r\nBand maximum;5,;thou"],
-    [{ min: "-0", max: "+.5", unit: "in" },
-      "Band minimum,-0,in\r\nBand maximum,.5,in", "Band minimum;-0;in\r\nBand maximum;,5;in"],
-    [{ min: "", max: "0.0035", unit: "in" },
-      "Band minimum,,\r\nBand maximum,0.0035,in", "Band minimum;;\r\nBand maximum;0,0035;in"],
-    [{ min: "0.0020", max: "", unit: "in" },
-      "Band minimum,0.0020,in\r\nBand maximum,,", "Band minimum;0,0020;in\r\nBand maximum;;"],
-    [{ min: "0,05", max: "0.07 mm", unit: "mm" },
-      'Band minimum,"0,05",mm\r\nBand maximum,0.07 mm,mm', "Band minimum;0,05;mm\r\nBand maximum;0.07 mm;mm"],
-    [{ min: "-1e3", max: "=1", unit: "in" },
-      "Band minimum,'-1e3,in\r\nBand maximum,'=1,in", "Band minimum;'-1e3;in\r\nBand maximum;'=1;in"],
-    [{ min: "-", max: "+", unit: "in" },
-      "Band minimum,'-,in\r\nBand maximum,'+,in", "Band minimum;'-;in\r\nBand maximum;'+;in"],
-    [{ min: "--1", max: "+-1", unit: "in" },
-      "Band minimum,'--1,in\r\nBand maximum,'+-1,in", "Band minimum;'--1;in\r\nBand maximum;'+-1;in"],
+    ["every part typed", SETUP, SETUP_POINT, SETUP_COMMA],
+    ["none given", undefined, none, none.replace(/,/g, ";")],
+    ["one limit, texts not plain", {
+      ...SETUP, fitRule: "largest", limits: { taper: "", outOfRound: "0,3", unit: "um" },
+      grades: { text: "", unit: "mm" }, boreTo: { target: "+2", allowance: "=1", unit: "mm" }, temperatureUnit: "C",
+      units: { piston: "um", bore: "um", clearance: "um" },
+    }, '"Fit rule","The largest reading"\r\n"Taper limit",,\r\n"Out-of-round limit","0,3","um"\r\n"Grades",,\r\n'
+      + '"Target clearance",2,"mm"\r\n"Honing allowance","\'=1","mm"\r\n"Temperature unit","°C"\r\n'
+      + '"Units as typed","um","um","um"',
+    '"Fit rule";"The largest reading"\r\n"Taper limit";;\r\n"Out-of-round limit";"0,3";"um"\r\n"Grades";;\r\n'
+      + '"Target clearance";2;"mm"\r\n"Honing allowance";"\'=1";"mm"\r\n"Temperature unit";"°C"\r\n'
+      + '"Units as typed";"um";"um";"um"'],
+    ["a grade line with quotes and a formula", { ...SETUP, grades: { text: '=A "1"\r\nB', unit: "mm" } },
+      SETUP_POINT.replace('"A 3.9990 3.9995\nB 3.9995 4.0000","in"', '"\'=A ""1""\r\nB","mm"'),
+      SETUP_COMMA.replace('"A 3.9990 3.9995\nB 3.9995 4.0000";"in"', '"\'=A ""1""\r\nB";"mm"')],
   ];
-  for (const [band, pointLines, commaLines] of cases) {
-    const sheet = { ...oneRowSheet({}), band };
-    for (const [style, lines, separator] of [["point", pointLines, ","], ["comma", commaLines, ";"]]) {
-      const csv = sheetCsv(sheet, style);
-      const start = csv.indexOf(`\r\nBand minimum${separator}`) + 2;
-      const end = csv.indexOf(`\r\nTemperature warning${separator}`);
-      assert.equal(csv.slice(start, end), lines, `band ${JSON.stringify(band)}, ${style} style`);
-    }
+  for (const [what, setup, pointLines, commaLines] of cases) {
+    const sheet = { ...oneRowSheet({}), setup };
+    for (const [style, lines] of [["point", pointLines], ["comma", commaLines]])
+      assert.equal(linesBetween(sheetCsv(sheet, style), "Fit rule", "Temperature warning"), lines, `${what}, ${style} style`);
   }
 });
 
-// A temperature warning stands between the band and the column titles,
+// The band's two lines, between the header's last line and the set-up, in
+// each style: a bound that is a plain decimal is a number as typed, bare,
+// with the style's decimal mark and without a plus sign; any other bound is
+// a text cell in quotes; the unit stands in a cell of its own.
+test("the band's bounds are numbers, their unit a cell of its own", () => {
+  const cases = [
+    [null, '"Band minimum",,\r\n"Band maximum",,', '"Band minimum";;\r\n"Band maximum";;'],
+    [{ min: "0.05", max: "0.07", unit: "mm" },
+      '"Band minimum",0.05,"mm"\r\n"Band maximum",0.07,"mm"', '"Band minimum";0,05;"mm"\r\n"Band maximum";0,07;"mm"'],
+    [{ min: "-0.010", max: "+0.010", unit: "mm" },
+      '"Band minimum",-0.010,"mm"\r\n"Band maximum",0.010,"mm"', '"Band minimum";-0,010;"mm"\r\n"Band maximum";0,010;"mm"'],
+    [{ min: "2.50", max: "3.50", unit: "thou" },
+      '"Band minimum",2.50,"thou"\r\n"Band maximum",3.50,"thou"', '"Band minimum";2,50;"thou"\r\n"Band maximum";3,50;"thou"'],
+    [{ min: "50", max: "75", unit: "um" },
+      '"Band minimum",50,"um"\r\n"Band maximum",75,"um"', '"Band minimum";50;"um"\r\n"Band maximum";75;"um"'],
+    [{ min: ".5", max: "5.", unit: "thou" },
+      '"Band minimum",.5,"thou"\r\n"Band maximum",5.,"thou"', '"Band minimum";,5;"thou"\r\n"Band maximum";5,;"thou"'],
+    [{ min: "-0", max: "+.5", unit: "in" },
+      '"Band minimum",-0,"in"\r\n"Band maximum",.5,"in"', '"Band minimum";-0;"in"\r\n"Band maximum";,5;"in"'],
+    [{ min: "", max: "0.0035", unit: "in" },
+      '"Band minimum",,\r\n"Band maximum",0.0035,"in"', '"Band minimum";;\r\n"Band maximum";0,0035;"in"'],
+    [{ min: "0.0020", max: "", unit: "in" },
+      '"Band minimum",0.0020,"in"\r\n"Band maximum",,', '"Band minimum";0,0020;"in"\r\n"Band maximum";;'],
+    [{ min: "0,05", max: "0.07 mm", unit: "mm" },
+      '"Band minimum","0,05","mm"\r\n"Band maximum","0.07 mm","mm"', '"Band minimum";"0,05";"mm"\r\n"Band maximum";"0.07 mm";"mm"'],
+    [{ min: "-1e3", max: "=1", unit: "in" },
+      '"Band minimum","\'-1e3","in"\r\n"Band maximum","\'=1","in"', '"Band minimum";"\'-1e3";"in"\r\n"Band maximum";"\'=1";"in"'],
+    [{ min: "-", max: "+", unit: "in" },
+      '"Band minimum","\'-","in"\r\n"Band maximum","\'+","in"', '"Band minimum";"\'-";"in"\r\n"Band maximum";"\'+";"in"'],
+    [{ min: "--1", max: "+-1", unit: "in" },
+      '"Band minimum","\'--1","in"\r\n"Band maximum","\'+-1","in"', '"Band minimum";"\'--1";"in"\r\n"Band maximum";"\'+-1";"in"'],
+  ];
+  for (const [band, pointLines, commaLines] of cases) {
+    const sheet = { ...oneRowSheet({}), band };
+    for (const [style, lines] of [["point", pointLines], ["comma", commaLines]])
+      assert.equal(linesBetween(sheetCsv(sheet, style), "Band minimum", "Fit rule"), lines,
+        `band ${JSON.stringify(band)}, ${style} style`);
+  }
+});
+
+// A temperature warning stands between the set-up and the column titles,
 // one text cell in both styles, so that a figure measured off the
 // reference temperature is not filed without it.
 test("the temperature warning is a line of the header", () => {
   const warning = "The block: Measured at 30 °C, warmer than 18–22 °C. Let the parts come to room temperature.";
   const sheet = { ...oneRowSheet({}), temperatureWarning: warning };
-  for (const [style, separator, cell] of [["point", ",", '"' + warning + '"'], ["comma", ";", warning]]) {
+  for (const [style, separator] of [["point", ","], ["comma", ";"]]) {
     const csv = sheetCsv(sheet, style);
-    assert.ok(csv.includes(`maximum${separator}${separator}\r\nTemperature warning${separator}${cell}\r\nCylinder${separator}`),
-      `${style} style: ${JSON.stringify(csv.slice(0, 600))}`);
+    assert.ok(csv.includes(`"in"\r\n"Temperature warning"${separator}"${warning}"\r\n"Cylinder"${separator}`),
+      `${style} style: ${JSON.stringify(csv.slice(0, 900))}`);
   }
 });
 
-// A cylinder's label is text as typed, guarded where it looks like a
-// formula; a label that is a plain number needs no guard.
+// A cylinder's label is a text cell as typed, in quotes, whatever it looks
+// like (a number, a date, a truth value), guarded where it looks like a
+// formula; a label that is a plain number needs no guard, and one that
+// starts with apostrophes before a formula gets one more.
 test("the cylinders' labels are text cells", () => {
   const cases = [
-    ["A1", "A1", "A1"],
-    ["L3", "L3", "L3"],
-    ["5", "5", "5"],
-    ["16", "16", "16"],
-    ["05", "05", "05"],
-    ["-5", "-5", "-5"],
-    ["2.5", "2.5", "2.5"],
-    ["=1", "'=1", "'=1"],
-    ["+A", "'+A", "'+A"],
-    ["-x", "'-x", "'-x"],
-    ["@A1", "'@A1", "'@A1"],
-    ["\t1", "'\t1", "'\t1"],
-    ["L, front", '"L, front"', "L, front"],
-    ["R; rear", "R; rear", '"R; rear"'],
-    ['"4"', '"""4"""', '"""4"""'],
-    ["Zylinder Nr. 3 (hinten)", "Zylinder Nr. 3 (hinten)", "Zylinder Nr. 3 (hinten)"],
-    ["", "", ""],
+    ["A1", '"A1"'],
+    ["L3", '"L3"'],
+    ["5", '"5"'],
+    ["16", '"16"'],
+    ["05", '"05"'],
+    ["1e5", '"1e5"'],
+    ["3/4", '"3/4"'],
+    ["TRUE", '"TRUE"'],
+    ["1-2", '"1-2"'],
+    ["0.50", '"0.50"'],
+    ["-5", '"-5"'],
+    ["2.5", '"2.5"'],
+    ["=1", `"'=1"`],
+    ["+A", `"'+A"`],
+    ["-x", `"'-x"`],
+    ["@A1", `"'@A1"`],
+    ["\t1", `"'\t1"`],
+    ["'=1", `"''=1"`],
+    ["''+A", `"'''+A"`],
+    ["'A", `"'A"`],
+    ["'-5", `"'-5"`],
+    ["'", `"'"`],
+    ["L, front", '"L, front"'],
+    ["R; rear", '"R; rear"'],
+    ['"4"', '"""4"""'],
+    ["Zylinder Nr. 3 (hinten)", '"Zylinder Nr. 3 (hinten)"'],
+    ["", ""],
   ];
-  for (const [cylinder, pointCell, commaCell] of cases) {
+  for (const [cylinder, cell] of cases) {
     const sheet = oneRowSheet({ cylinder });
     assert.equal(lastLine(sheetCsv(sheet, "point")),
-      `${pointCell},3 in,,3.0 thou,bore,3.0000,3.0030,0.0030,76.2000,76.2762,0.0762,Within,,0,`,
+      `${cell},"3 in",,"3.0 thou","bore",3.0000,3.0030,0.0030,76.2000,76.2762,0.0762,"Within",,0,`,
       `label ${JSON.stringify(cylinder)}, point style`);
     assert.equal(lastLine(sheetCsv(sheet, "comma")),
-      `${commaCell};3 in;;3.0 thou;bore;3,0000;3,0030;0,0030;76,2000;76,2762;0,0762;Within;;0;`,
+      `${cell};"3 in";;"3.0 thou";"bore";3,0000;3,0030;0,0030;76,2000;76,2762;0,0762;"Within";;0;`,
       `label ${JSON.stringify(cylinder)}, comma style`);
   }
 });
 
-// A text cell (here the warning) in each style: quoted where it holds the
-// separator, a quote or a line break; guarded where it looks like a formula.
+// A text cell (here the warning) is in quotes, the same in each style,
+// its quotes doubled, guarded where it looks like a formula.
 test("text cells are quoted and guarded", () => {
   const cases = [
-    ["plain words", "plain words", "plain words"],
-    ["a, b", '"a, b"', "a, b"],
-    ["a; b", "a; b", '"a; b"'],
-    ['say "76.2"', '"say ""76.2"""', '"say ""76.2"""'],
-    ['"', '""""', '""""'],
-    ["two\r\nlines", '"two\r\nlines"', '"two\r\nlines"'],
-    ["cr\ronly", '"cr\ronly"', '"cr\ronly"'],
-    ["lf\nonly", '"lf\nonly"', '"lf\nonly"'],
-    ["=1+1", "'=1+1", "'=1+1"],
-    ["+1+1", "'+1+1", "'+1+1"],
-    ["-1+1", "'-1+1", "'-1+1"],
-    ["@SUM(A1)", "'@SUM(A1)", "'@SUM(A1)"],
-    ["\tx", "'\tx", "'\tx"],
-    ["\rx", "\"'\rx\"", "\"'\rx\""],
-    ['=HYPERLINK("x","y")', '"\'=HYPERLINK(""x"",""y"")"', '"\'=HYPERLINK(""x"",""y"")"'],
-    ["-1e3", "'-1e3", "'-1e3"],
-    ["-", "'-", "'-"],
-    ["-0.0100", "-0.0100", "-0.0100"],
-    ["+1", "+1", "+1"],
-    ["x=1", "x=1", "x=1"],
-    ["", "", ""],
+    ["plain words", '"plain words"'],
+    ["a, b", '"a, b"'],
+    ["a; b", '"a; b"'],
+    ['say "76.2"', '"say ""76.2"""'],
+    ['"', '""""'],
+    ["two\r\nlines", '"two\r\nlines"'],
+    ["cr\ronly", '"cr\ronly"'],
+    ["lf\nonly", '"lf\nonly"'],
+    ["=1+1", `"'=1+1"`],
+    ["+1+1", `"'+1+1"`],
+    ["-1+1", `"'-1+1"`],
+    ["@SUM(A1)", `"'@SUM(A1)"`],
+    ["\tx", `"'\tx"`],
+    ["\rx", `"'\rx"`],
+    ['=HYPERLINK("x","y")', `"'=HYPERLINK(""x"",""y"")"`],
+    ["-1e3", `"'-1e3"`],
+    ["-", `"'-"`],
+    ["-0.0100", '"-0.0100"'],
+    ["+1", '"+1"'],
+    ["x=1", '"x=1"'],
+    ["'=1", `"''=1"`],
+    ["", ""],
   ];
-  for (const [text, pointCell, commaCell] of cases) {
+  for (const [text, cell] of cases) {
     const sheet = oneRowSheet({ warning: text });
     assert.equal(lastLine(sheetCsv(sheet, "point")),
-      `A1,3 in,,3.0 thou,bore,3.0000,3.0030,0.0030,76.2000,76.2762,0.0762,Within,${pointCell},0,`,
+      `"A1","3 in",,"3.0 thou","bore",3.0000,3.0030,0.0030,76.2000,76.2762,0.0762,"Within",${cell},0,`,
       `warning ${JSON.stringify(text)}, point style`);
     assert.equal(lastLine(sheetCsv(sheet, "comma")),
-      `A1;3 in;;3.0 thou;bore;3,0000;3,0030;0,0030;76,2000;76,2762;0,0762;Within;${commaCell};0;`,
+      `"A1";"3 in";;"3.0 thou";"bore";3,0000;3,0030;0,0030;76,2000;76,2762;0,0762;"Within";${cell};0;`,
       `warning ${JSON.stringify(text)}, comma style`);
   }
 });
 
-test("every text column is guarded: header, band, label, typed values, verdict, message, ID, note, grades", () => {
+test("every text column is guarded: header, band, set-up, label, typed values, verdict, message, ID, note, grades", () => {
   const sheet = oneRowSheet({
     cylinder: "=A1",
     typed: { piston: { text: "=1", unit: "in" }, bore: { text: "@x", unit: "mm" }, clearance: { text: "-2", unit: "um" } },
@@ -208,34 +280,39 @@ test("every text column is guarded: header, band, label, typed values, verdict, 
   });
   sheet.header = { engine: "=e", date: "+d", measuredBy: "@m", note: "\tn", depth1: "=20 mm" };
   sheet.band = { min: "-1x", max: "=2", unit: "=in" };
+  sheet.setup = { ...SETUP, grades: { text: "+g", unit: "in" }, limits: { taper: "@t", outOfRound: "", unit: "thou" } };
   sheet.temperatureWarning = "-t";
   const csv = sheetCsv(sheet, "point");
-  const expected = "\uFEFFEngine,'=e\r\nDate,'+d\r\nMeasured by,'@m\r\nNote,'\tn\r\n"
-    + "Depth of the top reading,'=20 mm\r\n" + MORE_HEADER.slice(1).map((title) => title + ",\r\n").join("")
-    + "Band minimum,'-1x,'=in\r\nBand maximum,'=2,'=in\r\nTemperature warning,'-t\r\n" + TITLES
-    + "'=A1,'=1 in,'@x mm,'-2 um,bore,3.0000,3.0030,0.0030,76.2000,76.2762,0.0762,'+bad,,0,'=2,'=p,'@n"
-    + ",".repeat(13) + ",'-g" + ",".repeat(4) + ",'=c\r\n";
+  const expected = `\uFEFF"Engine","'=e"\r\n"Date","'+d"\r\n"Measured by","'@m"\r\n"Note","'\tn"\r\n`
+    + `"Depth of the top reading","'=20 mm"\r\n` + MORE_HEADER.slice(1).map((title) => `"${title}",\r\n`).join("")
+    + `"Band minimum","'-1x","'=in"\r\n"Band maximum","'=2","'=in"\r\n`
+    + SETUP_POINT.replace('"Taper limit",0.50,"thou"\r\n"Out-of-round limit",0.3,"thou"',
+      `"Taper limit","'@t","thou"\r\n"Out-of-round limit",,`)
+      .replace('"A 3.9990 3.9995\nB 3.9995 4.0000"', `"'+g"`)
+    + `\r\n"Temperature warning","'-t"\r\n` + TITLES
+    + `"'=A1","'=1 in","'@x mm","'-2 um","bore",3.0000,3.0030,0.0030,76.2000,76.2762,0.0762,"'+bad",,0,`
+    + `"'=2","'=p","'@n"` + ",".repeat(13) + `,"'-g"` + ",".repeat(4) + `,"'=c"\r\n`;
   assert.equal(csv, expected);
 });
 
-test("printed values are numbers in the style's decimal mark; other texts stay text", () => {
+test("printed values are numbers, bare, in the style's decimal mark; other texts stay text", () => {
   const cases = [
     ["3.0000", "3.0000", "3,0000"],
     ["-0.0100", "-0.0100", "-0,0100"],
     ["-0.0000", "-0.0000", "-0,0000"],
     ["0.0000", "0.0000", "0,0000"],
     ["12345678901234567890.1234", "12345678901234567890.1234", "12345678901234567890,1234"],
-    ["1.#INF", "1.#INF", "1.#INF"],
-    ["-1.#INF", "'-1.#INF", "'-1.#INF"],
+    ["1.#INF", '"1.#INF"', '"1.#INF"'],
+    ["-1.#INF", `"'-1.#INF"`, `"'-1.#INF"`],
   ];
   for (const [printed, pointCell, commaCell] of cases) {
     const sheet = oneRowSheet({ values: { piston: ["3.0000", "76.2000"], bore: ["3.0030", "76.2762"],
       clearance: [printed, printed] } });
     assert.equal(lastLine(sheetCsv(sheet, "point")),
-      `A1,3 in,,3.0 thou,bore,3.0000,3.0030,${pointCell},76.2000,76.2762,${pointCell},Within,,0,`,
+      `"A1","3 in",,"3.0 thou","bore",3.0000,3.0030,${pointCell},76.2000,76.2762,${pointCell},"Within",,0,`,
       `clearance printed ${JSON.stringify(printed)}, point style`);
     assert.equal(lastLine(sheetCsv(sheet, "comma")),
-      `A1;3 in;;3.0 thou;bore;3,0000;3,0030;${commaCell};76,2000;76,2762;${commaCell};Within;;0;`,
+      `"A1";"3 in";;"3.0 thou";"bore";3,0000;3,0030;${commaCell};76,2000;76,2762;${commaCell};"Within";;0;`,
       `clearance printed ${JSON.stringify(printed)}, comma style`);
   }
 });
@@ -243,30 +320,30 @@ test("printed values are numbers in the style's decimal mark; other texts stay t
 test("the program's message is written on one line", () => {
   const cases = [
     ["", ""],
-    ["Error: Enter any 2 of the 3 dimensions!\n", "Error: Enter any 2 of the 3 dimensions!"],
-    ["Error: Enter any 2 of the 3 dimensions!\r\n", "Error: Enter any 2 of the 3 dimensions!"],
+    ["Error: Enter any 2 of the 3 dimensions!\n", '"Error: Enter any 2 of the 3 dimensions!"'],
+    ["Error: Enter any 2 of the 3 dimensions!\r\n", '"Error: Enter any 2 of the 3 dimensions!"'],
     ["\r\nrun-time error M6104: MATH\r\n- floating-point error: overflow\r\n",
-      "run-time error M6104: MATH - floating-point error: overflow"],
+      '"run-time error M6104: MATH - floating-point error: overflow"'],
     ["pistfit: illegal option -- x\nUsage: pistfit -{i|m}p -{i|m}c -{i|m}b\n",
-      "pistfit: illegal option -- x Usage: pistfit -{i|m}p -{i|m}c -{i|m}b"],
-    ["a\n\nb\r\rc\n\r", "a  b  c"],
+      '"pistfit: illegal option -- x Usage: pistfit -{i|m}p -{i|m}c -{i|m}b"'],
+    ["a\n\nb\r\rc\n\r", '"a  b  c"'],
     ["\n\n\r\n", ""],
-    ["  spaced  \n", "  spaced  "],
-    ["tab\there\n", "tab\there"],
+    ["  spaced  \n", '"  spaced  "'],
+    ["tab\there\n", '"tab\there"'],
     ["a, \"b\"\n", '"a, ""b"""'],
-    ["\n-x\n", "'-x"],
+    ["\n-x\n", `"'-x"`],
   ];
   for (const [message, cell] of cases)
     assert.equal(lastLine(sheetCsv(oneRowSheet({ message }), "point")),
-      `A1,3 in,,3.0 thou,bore,3.0000,3.0030,0.0030,76.2000,76.2762,0.0762,Within,,0,${cell}`,
+      `"A1","3 in",,"3.0 thou","bore",3.0000,3.0030,0.0030,76.2000,76.2762,0.0762,"Within",,0,${cell}`,
       `message ${JSON.stringify(message)}`);
 });
 
 test("rows not run and rows without values leave their cells empty", () => {
   const cases = [
-    [{ status: null, values: null, computed: null, verdictWord: "" }, "A1,3 in,,3.0 thou,,,,,,,,,,,"],
-    [{ status: -1, values: null, computed: null, verdictWord: "" }, "A1,3 in,,3.0 thou,,,,,,,,,,-1,"],
-    [{ status: 129, values: null, computed: "bore", verdictWord: "" }, "A1,3 in,,3.0 thou,bore,,,,,,,,,129,"],
+    [{ status: null, values: null, computed: null, verdictWord: "" }, '"A1","3 in",,"3.0 thou",,,,,,,,,,,'],
+    [{ status: -1, values: null, computed: null, verdictWord: "" }, '"A1","3 in",,"3.0 thou",,,,,,,,,,-1,'],
+    [{ status: 129, values: null, computed: "bore", verdictWord: "" }, '"A1","3 in",,"3.0 thou","bore",,,,,,,,,129,'],
   ];
   for (const [changes, line] of cases)
     assert.equal(lastLine(sheetCsv(oneRowSheet(changes), "point")), line, `row ${JSON.stringify(changes)}`);

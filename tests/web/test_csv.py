@@ -2,9 +2,13 @@
 read back by Python's csv module and opened by LibreOffice headless, once
 as en-US in the point style and once as de-DE in the comma style: the text
 is UTF-8 after one byte-order mark; printed values and the band's bounds
-must arrive as numbers of the text written, every text column (the
-cylinders' labels among them) as the text written, trailing zeros, commas
-and letters beyond ASCII included.
+and the set-up's bounds must arrive as numbers of the text written, every
+text cell (the cylinders' labels, piston IDs and notes among them, "05",
+"1e5", "3/4", "TRUE", "1-2" and "0.50" too) as the text written, trailing
+zeros, commas, line breaks and letters beyond ASCII included. Every text
+cell is written in quotes, so the spreadsheet is told to take quoted
+fields as text, as its import offers; with special numbers looked for and
+not.
 
     /usr/bin/python3 tests/web/test_csv.py
 
@@ -16,6 +20,7 @@ they fail.
 import csv
 import decimal
 import io
+import itertools
 import os
 import shutil
 import subprocess
@@ -50,7 +55,7 @@ EXPECTED_LINES = [
      number("3.0000"), number("3.0030"), number("0.0030"),
      number("76.2000"), number("76.2762"), number("0.0762"),
      "Within the band", "'=HYPERLINK(\"x\")", number("0"), ""],
-    [number("5"), "", "76,2 mm", "0.0500 mm", "piston",
+    ["5", "", "76,2 mm", "0.0500 mm", "piston",
      number("2.9902"), number("2.9921"), number("0.0020"),
      number("75.9500"), number("76.0000"), number("0.0500"),
      "Tight: 0.5 thou under the band",
@@ -67,23 +72,31 @@ EXPECTED_LINES = [
     ["B2", "1e400 in", "", "0.003 in", "bore",
      "1.#INF", "1.#INF", number("0.0030"), "1.#INF", "1.#INF", number("0.0762"),
      "", "", number("0"), ""],
-    [number("-7"), "", "", "", "", "", "", "", "", "", "", "", "", "", ""],
+    ["-7", "", "", "", "", "", "", "", "", "", "", "", "", "", ""],
     ["R, rear", "'@SUM(A1) in", "'\t3 in", "", "", "", "", "", "", "", "", "", "", number("-1"),
      "pistfit: illegal option -- ; Usage: pistfit -{i|m}p -{i|m}c -{i|m}b"],
 ]
 
-# The fixture gives no reading depths, temperatures, gauge point or
-# instruments, and no row has readings, a piston ID, a note, grades or the
-# machinist's sizes: their header lines and cells are empty.
-MORE_HEADER = ["Depth of the top reading", "Depth of the middle reading", "Depth of the bottom reading",
-               "Block temperature", "Piston temperature", "Piston gauge point", "Instruments"]
+# The fixture gives no reading depths or temperatures, and no row but the
+# last has readings, grades or the machinist's sizes: their cells are empty.
+MORE_HEADER = [["Depth of the top reading", ""], ["Depth of the middle reading", ""],
+               ["Depth of the bottom reading", ""], ["Block temperature", ""], ["Piston temperature", ""],
+               ["Piston gauge point", "3/4"], ["Instruments", "TRUE"]]
+SETUP = [["Fit rule", "Thrust, top"],
+         ["Taper limit", number("0.50"), "thou"],
+         ["Out-of-round limit", "0,3", "thou"],
+         ["Grades", "1 3.9990 3.9995\r\n2 3.9995 4.0000", "in"],
+         ["Target clearance", number("0.06"), "mm"],
+         ["Honing allowance", number("0.010"), "mm"],
+         ["Temperature unit", "°C"],
+         ["Units as typed", "in", "mm", "thou"]]
 MORE_TITLES = ["Piston ID", "Note", "Top thrust as typed", "Top pin axis as typed", "Middle thrust as typed",
                "Middle pin axis as typed", "Bottom thrust as typed", "Bottom pin axis as typed", "Fitting reading",
                "Taper (in)", "Taper (mm)", "Taper verdict", "Out-of-round (in)", "Out-of-round (mm)",
                "Out-of-round verdict", "Grades", "Hone to (in)", "Hone to (mm)", "Bore to (in)", "Bore to (mm)",
                "Bore-to check"]
 TEMPERATURE_LINE = ["Temperature warning", "The block: Measured at 30 °C, warmer than 18–22 °C; measure again."]
-EXPECTED_LINES = (EXPECTED_LINES[:4] + [[title, ""] for title in MORE_HEADER] + EXPECTED_LINES[4:6] + [TEMPERATURE_LINE]
+EXPECTED_LINES = (EXPECTED_LINES[:4] + MORE_HEADER + EXPECTED_LINES[4:6] + SETUP + [TEMPERATURE_LINE]
                   + [EXPECTED_LINES[6] + MORE_TITLES] + [line + [""] * len(MORE_TITLES) for line in EXPECTED_LINES[7:]])
 # The last row: a bore measured by its readings, with its piston's ID, a
 # note, the grades that fit and the machinist's sizes.
@@ -98,8 +111,12 @@ EXPECTED_LINES.append(
      "This piston is too small for this bore: honing cannot reach 101.6050 mm (4.0002 in.) from 101.6120 mm "
      "(4.0005 in.), the largest reading. Fit a larger grade or an oversize piston."])
 
-# The cells a spreadsheet is free to read its own way: a date as typed.
-SPREADSHEET_MAY_CONVERT = {(1, 1)}
+# Rows of labels, piston IDs and notes that a spreadsheet would take for a
+# number, a date, a truth value or a range if they were not text cells.
+LOOK_ALIKES = [("05", "1e5", "3/4"), ("1e5", "TRUE", "1-2"), ("3/4", "1-2", "0.50"),
+               ("TRUE", "0.50", "05"), ("1-2", "05", "TRUE")]
+EXPECTED_LINES += [[label] + [""] * 14 + [piston_id, note] + [""] * (len(MORE_TITLES) - 2)
+                   for label, piston_id, note in LOOK_ALIKES]
 
 STYLES = {
     # style: (delimiter, decimal mark, LibreOffice's language for the import)
@@ -138,7 +155,7 @@ class ReadBackByPython(unittest.TestCase):
                     self.assertEqual(data[:3], BYTE_ORDER_MARK, f"{style}: the byte-order mark first")
                     self.assertEqual(data.count(BYTE_ORDER_MARK), 1, f"{style}: one byte-order mark")
                     text = data[3:].decode("utf-8")
-                    self.assertTrue(text.startswith("Engine"), f"{style}: the engine's line next: {text[:20]!r}")
+                    self.assertTrue(text.startswith('"Engine"'), f"{style}: the engine's line next: {text[:20]!r}")
                     self.assertIn("J. M\u00fcller".encode(), data, f"{style}: the name in UTF-8")
 
     def test_each_style_reads_back_cell_for_cell(self):
@@ -228,9 +245,12 @@ class OpenedBySpreadsheet(unittest.TestCase):
                 self.fail(message)
             self.skipTest(message)
 
-    def convert(self, csv_path, language, delimiter, folder):
-        # Separator, quote, UTF-8, from line 1, standard columns, language.
-        options = f"CSV:{ord(delimiter)},34,76,1,,{language}"
+    def convert(self, csv_path, language, delimiter, special, folder):
+        # Separator, quote, UTF-8, from line 1, standard columns, language,
+        # quoted fields as text (the import's choice that keeps a text cell
+        # such as "05" or "TRUE" as written), and whether special numbers
+        # (dates, times) are looked for.
+        options = f"CSV:{ord(delimiter)},34,76,1,,{language},true,{special}"
         profile = "file://" + os.path.join(folder, "profile")
         out = os.path.join(folder, "out")
         subprocess.run([self.soffice, f"-env:UserInstallation={profile}", "--headless",
@@ -240,14 +260,13 @@ class OpenedBySpreadsheet(unittest.TestCase):
 
     def test_numbers_arrive_as_numbers_and_texts_as_written(self):
         with tempfile.TemporaryDirectory() as folder:
-            for style, (delimiter, _, language) in STYLES.items():
-                fods = self.convert(write_csv(style, folder), language, delimiter, folder)
+            for (style, (delimiter, _, language)), special in itertools.product(STYLES.items(), ("false", "true")):
+                fods = self.convert(write_csv(style, folder), language, delimiter, special, folder)
                 rows = sheet_cells(fods)
                 for line_number, line in enumerate(EXPECTED_LINES):
                     for column, want in enumerate(line):
-                        if (line_number, column) in SPREADSHEET_MAY_CONVERT:
-                            continue
-                        where = f"{style} as {language}: line {line_number + 1}, column {column + 1}"
+                        where = (f"{style} as {language}, special numbers {special}: "
+                                 f"line {line_number + 1}, column {column + 1}")
                         cells = rows[line_number] if line_number < len(rows) else []
                         kind, value, text = cells[column] if column < len(cells) else (None, None, "")
                         if isinstance(want, tuple):

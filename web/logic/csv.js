@@ -1,26 +1,31 @@
 // The sheet as CSV (RFC 4180, CR LF line ends, UTF-8 with a byte-order mark)
 // in two styles: "point", comma separated with decimal points, and "comma",
 // semicolon separated with decimal commas, as spreadsheets in decimal-comma
-// locales expect. Only the values the program printed, the band's bounds and
-// the status are written as numbers; every other cell is text, and a typed
-// value is written with its unit ("76,2 mm") so that no spreadsheet takes it
-// for a number and drops what the user wrote, trailing zeros included.
+// locales expect. Only the values the program printed, the bounds typed as
+// plain decimals (the band's, the limits', the target's) and the status are
+// written as numbers, bare; every other cell is text, in quotes. RFC 4180
+// lets any field be quoted, and a spreadsheet told to take quoted fields as
+// text then keeps a label "05", "1e5", "3/4" or "TRUE" as typed, where a
+// bare one would become a number, a date or a truth value. A typed value is
+// written with its unit ("76,2 mm"), so that it stays text even in a
+// spreadsheet that looks past the quotes. csvread.js reads the file back.
 import { parseDecimal } from "./decimal.js";
-import { DIMENSIONS, HEADER_FIELDS, READING_HEIGHTS, READING_DIRECTIONS, readingKey } from "./facts.js";
+import {
+  DIMENSIONS, HEADER_FIELDS, READING_HEIGHTS, READING_DIRECTIONS, FIT_RULES, TEMPERATURE_UNITS, readingKey, hasOwn,
+} from "./facts.js";
+import { emptyState } from "./record.js";
 
 // Each style's separator, decimal mark, and how its file's name ends.
-function csvStyleOf(style) {
-  switch (style) {
-    case "point": return { separator: ",", decimalMark: ".", fileNameEnd: ".csv" };
-    case "comma": return { separator: ";", decimalMark: ",", fileNameEnd: "-semicolons.csv" };
-    default: return null;
-  }
-}
+export const CSV_STYLES = {
+  point: { separator: ",", decimalMark: ".", fileNameEnd: ".csv" },
+  comma: { separator: ";", decimalMark: ",", fileNameEnd: "-semicolons.csv" },
+};
+const csvStyleOf = (style) => hasOwn(CSV_STYLES, style) ? CSV_STYLES[style] : null;
 
 // Spreadsheets that guess a file's character set take it for UTF-8 when it
 // starts with a byte-order mark; without one, many take it for the system's
 // legacy code page and garble every letter beyond ASCII.
-const BYTE_ORDER_MARK = "\uFEFF";
+export const BYTE_ORDER_MARK = "\uFEFF";
 
 // A number cell: a plain decimal text with the style's decimal mark and
 // without a leading plus sign. A text that is not plain (an infinity, a
@@ -31,24 +36,29 @@ function csvNumberCell(text, style) {
   return text.replace(/^\+/, "").replace(".", style.decimalMark);
 }
 
-// A text cell. A text a spreadsheet would run as a formula gets a leading
-// apostrophe, the usual guard, unless it is a plain number, which no
-// spreadsheet runs.
-function csvTextCell(text) {
+// Whether a text gets the usual guard, a leading apostrophe: a text a
+// spreadsheet would run as a formula, unless it is a plain number, which no
+// spreadsheet runs; and a text that starts with an apostrophe before such
+// a text, so that a reader takes away exactly the apostrophes the writer
+// added ("'=1" is written "''=1").
+export function csvNeedsGuard(text) {
   if (/^[=+\-@\t\r]/.test(text) && parseDecimal(text) === null)
-    return "'" + text;
-  return text;
+    return true;
+  return text.startsWith("'") && csvNeedsGuard(text.slice(1));
 }
 
-// RFC 4180 quoting: a field holding the separator, a quote or a line break
-// is put in quotes, with its quotes doubled.
-function csvQuoted(field, style) {
-  const needsQuotes = field.includes(style.separator) || /["\r\n]/.test(field);
-  return needsQuotes ? '"' + field.replace(/"/g, '""') + '"' : field;
+// A text cell: guarded, and in quotes with its quotes doubled; an empty
+// text is an empty cell.
+function csvTextCell(text) {
+  if (text === "")
+    return "";
+  const guarded = csvNeedsGuard(text) ? "'" + text : text;
+  return '"' + guarded.replace(/"/g, '""') + '"';
 }
 
-function csvLine(fields, style) {
-  return fields.map((field) => csvQuoted(field, style)).join(style.separator) + "\r\n";
+// Every cell is quoted already where it needs to be.
+function csvLine(cells, style) {
+  return cells.join(style.separator) + "\r\n";
 }
 
 // The program's message on one line: each line break (CR LF, CR or LF)
@@ -62,27 +72,73 @@ function csvWithUnit(text, unit) {
   return text === "" ? "" : text + " " + unit;
 }
 
-// A bound of the band as a number and its unit in a cell of its own; both
-// cells empty when the bound is not typed.
-function csvBoundLine(label, bound, unit, style) {
-  if (bound === "")
-    return csvLine([label, "", ""], style);
-  return csvLine([label, csvNumberCell(bound, style), csvTextCell(unit)], style);
+// The set-up of a record's sheet and band, as the CSV's header writes it.
+export function csvSetup(sheet, band) {
+  return {
+    fitRule: sheet.fitRule,
+    limits: { ...sheet.limits },
+    grades: { ...sheet.grades },
+    boreTo: { target: sheet.boreTo.target, allowance: sheet.boreTo.allowance, unit: band.unit },
+    temperatureUnit: sheet.temperatureUnit,
+    units: { ...sheet.units },
+  };
+}
+
+// The header's lines between the engine's fields and the column titles,
+// in order: [title, kind, where in the set-up]. A "bound" is a number (or
+// a text, when not plain) with its unit in a cell of its own; a "text" has
+// its unit beside it too; both cells are empty when nothing is typed. A
+// "choice" is written as its title.
+export const SETUP_LINES = [
+  ["Fit rule", "choice", "fitRule"],
+  ["Taper limit", "bound", "limits", "taper"],
+  ["Out-of-round limit", "bound", "limits", "outOfRound"],
+  ["Grades", "text", "grades", "text"],
+  ["Target clearance", "bound", "boreTo", "target"],
+  ["Honing allowance", "bound", "boreTo", "allowance"],
+  ["Temperature unit", "choice", "temperatureUnit"],
+];
+// A sheet given without its set-up has a new engine's.
+const EMPTY_SETUP = ((empty) => csvSetup(empty.sheet, empty.band))(emptyState());
+
+export const BAND_LINES = [["Band minimum", "min"], ["Band maximum", "max"]];
+export const UNITS_LINE = "Units as typed";
+export const TEMPERATURE_LINE = "Temperature warning";
+
+// Each choice's values and the titles they are written as.
+export const CHOICE_TITLES = {
+  fitRule: Object.fromEntries(FIT_RULES.map(({ rule, title }) => [rule, title])),
+  temperatureUnit: Object.fromEntries(Object.entries(TEMPERATURE_UNITS).map(([unit, { symbol }]) => [unit, symbol])),
+};
+
+function csvValueLine(title, kind, value, unit, style) {
+  if (value === "")
+    return csvLine([csvTextCell(title), "", ""], style);
+  const cell = kind === "bound" ? csvNumberCell(value, style) : csvTextCell(value);
+  return csvLine([csvTextCell(title), cell, csvTextCell(unit)], style);
+}
+
+function csvSetupLines(setup, style) {
+  return SETUP_LINES.map(([title, kind, part, name]) => {
+    if (kind === "choice")
+      return csvLine([csvTextCell(title), csvTextCell(CHOICE_TITLES[part][setup[part]] || "")], style);
+    return csvValueLine(title, kind, setup[part][name], setup[part].unit, style);
+  }).join("") + csvLine([csvTextCell(UNITS_LINE), ...DIMENSIONS.map(({ name }) => csvTextCell(setup.units[name]))], style);
 }
 
 function csvHeaderLines(sheet, style) {
   const band = sheet.band === null ? { min: "", max: "", unit: "" } : sheet.band;
-  return HEADER_FIELDS.map(({ name, title }) => csvLine([title, csvTextCell(sheet.header[name] || "")], style)).join("")
-    + csvBoundLine("Band minimum", band.min, band.unit, style)
-    + csvBoundLine("Band maximum", band.max, band.unit, style)
-    + csvLine(["Temperature warning", csvTextCell(sheet.temperatureWarning || "")], style);
+  return HEADER_FIELDS.map(({ name, title }) => csvLine([csvTextCell(title), csvTextCell(sheet.header[name] || "")], style)).join("")
+    + BAND_LINES.map(([title, name]) => csvValueLine(title, "bound", band[name], band.unit, style)).join("")
+    + csvSetupLines(sheet.setup || EMPTY_SETUP, style)
+    + csvLine([csvTextCell(TEMPERATURE_LINE), csvTextCell(sheet.temperatureWarning || "")], style);
 }
 
 // The program's unit systems in the order of its report's lines.
 const PRINTED_SYSTEMS = ["in", "mm"];
 
 // A bore's six readings, in the order of their columns: [key, title].
-const READING_COLUMNS = READING_HEIGHTS.flatMap((h) => READING_DIRECTIONS.map((d) =>
+export const READING_COLUMNS = READING_HEIGHTS.flatMap((h) => READING_DIRECTIONS.map((d) =>
   [readingKey(h.height, d.direction), h.title + " " + d.title.toLowerCase()]));
 // The bore's figures found from its readings, each in inches and
 // millimetres as printed, with its verdict against its limit.
@@ -90,7 +146,7 @@ const FIGURES = [["taper", "Taper"], ["outOfRound", "Out-of-round"]];
 // The machinist's sizes of a row's piston.
 const SIZES = [["honeTo", "Hone to"], ["boreTo", "Bore to"]];
 
-function csvColumnTitles() {
+export function csvColumnTitles() {
   const titles = (suffix) => DIMENSIONS.map(({ title }) => title + suffix);
   return [
     "Cylinder",
@@ -111,7 +167,7 @@ function csvColumnTitles() {
 function csvFigureFields(figure, style) {
   if (figure === null || figure === undefined)
     return [...PRINTED_SYSTEMS.map(() => ""), ""];
-  return [...figure.printed.map((text) => csvNumberCell(text, style)), figure.verdict || ""];
+  return [...figure.printed.map((text) => csvNumberCell(text, style)), csvTextCell(figure.verdict || "")];
 }
 
 function csvRowFields(row, style) {
@@ -124,7 +180,7 @@ function csvRowFields(row, style) {
   return [
     csvTextCell(String(row.cylinder)),
     ...typed,
-    row.computed === null ? "" : row.computed,
+    row.computed === null ? "" : csvTextCell(row.computed),
     ...PRINTED_SYSTEMS.flatMap((system, place) => printed(place)),
     csvTextCell(row.verdictWord),
     csvTextCell(row.warning),
@@ -154,7 +210,7 @@ export function sheetCsv(sheet, style) {
     return null;
   return BYTE_ORDER_MARK
     + csvHeaderLines(sheet, chosen)
-    + csvLine(csvColumnTitles(), chosen)
+    + csvLine(csvColumnTitles().map(csvTextCell), chosen)
     + sheet.rows.map((row) => csvLine(csvRowFields(row, chosen), chosen)).join("");
 }
 

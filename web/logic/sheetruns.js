@@ -10,6 +10,7 @@ import { readGrades, gradeFits, gradesWords, boreToSizes } from "./grades.js";
 import { engineSummary, temperatureWarning } from "./summary.js";
 import { heldVerdictSentence } from "./words.js";
 import { measuredBore, sizesAgainstBore } from "./machining.js";
+import { csvSetup } from "./csv.js";
 
 // What a row's outcome was run from: its values and readings, the units,
 // the band, the limits, the rule of the fitting reading, the grades and the
@@ -134,11 +135,13 @@ const readingTitle = ({ height, direction }) =>
   READING_HEIGHTS.find((h) => String(h.height) === String(height)).title + " " +
   READING_DIRECTIONS.find((d) => d.direction === direction).title.toLowerCase();
 
-// The sheet as csv.js takes it: each row's typed texts and its current outcome.
+// The sheet as csv.js takes it: its set-up, each row's typed texts and its
+// current outcome.
 export function csvRecord(sheet, band, temperatures) {
   return {
     header: { ...sheet.header },
     band: bandOrNull(band),
+    setup: csvSetup(sheet, band),
     temperatureWarning: temperatures.join(" "),
     rows: sheet.rows.map((row) => {
       const outcome = currentOutcome(row, sheet, band);
