@@ -147,6 +147,9 @@ const LINK_FAULTS = [
       "they were left out."] },
   { link: "engine=V8&fbclid=1", holds: [["sheet.header.engine", "V8"]],
     problems: ["The link's “fbclid” is no key of the page's; it was left out."] },
+  { link: "engine=V8&" + unknownKeys.slice(0, 10).map((key) => key + "=1").join("&"), holds: [],
+    problems: ["The link's “k1”, “k2”, “k3”, “k4”, “k5”, “k6”, “k7”, “k8”, “k9” and “k10” are no keys of the page's; " +
+      "they were left out."] },
   { link: "engine=V8&" + unknownKeys.map((key) => key + "=1").join("&"), holds: [],
     problems: ["The link's “k1”, “k2”, “k3”, “k4”, “k5”, “k6”, “k7”, “k8”, “k9” and 3 more are no keys of the page's; " +
       "they were left out."] },
