@@ -4,7 +4,7 @@ just before a reload included), a plain visit opening the last engine, the
 list of engines to open, start, duplicate and delete (with an undo), a link
 opened as an engine of its own, the open engine's link copied, and storage
 that is full, blocked or damaged said in words with nothing on the page
-lost."""
+lost, an entry that cannot be read set aside."""
 
 import json
 import urllib.parse
@@ -221,16 +221,19 @@ class StorageTrouble(support.PageTest):
                 self.assertEqual(saved["engines"][0]["record"]["sheet"]["rows"][0]["piston"], "3",
                                  f"{damaged}: engines saved anew")
 
-    def test_an_entry_not_read_is_kept(self):
+    def test_an_entry_not_read_is_set_aside(self):
         support.forget_storage(self.driver, self.origin)
         stored = {"engines": [{"id": 7, "what": "not an engine"}]}
         self.driver.execute_script("localStorage.setItem('pistfit-engines', arguments[0])", json.dumps(stored))
         self.open(keep_storage=True)
-        self.assertIn("could not be read", self.note(), "an entry not read: said")
+        self.assertEqual(self.driver.find_element(By.ID, "engines-damaged").get_property("textContent").split(";")[0],
+                         "An engine whose name cannot be read is damaged and cannot be opened", "an entry not read: listed")
+        self.assertEqual(self.damaged_kept(), [json.dumps(stored, separators=(",", ":"))],
+                         "the entry not read is kept aside as it was")
         support.fill_sheet(self.driver, [ROW])
         saved = json.loads(self.driver.execute_script("return localStorage.getItem('pistfit-engines')"))
-        self.assertEqual(saved["engines"][0], stored["engines"][0], "the entry not read is written back as it was")
-        self.assertEqual(len(saved["engines"]), 2, "beside the engine now saved")
+        self.assertEqual([e["record"]["sheet"]["rows"][0]["piston"] for e in saved["engines"]], ["3"],
+                         "the store holds the engine now saved alone")
 
 
 if __name__ == "__main__":

@@ -1,9 +1,11 @@
 // The engines kept in the browser: each engine's record with its id and
 // the time it was last saved, under one key. Every save reads the key
 // afresh, so that two pages of the site never write over each other's
-// engines; an entry this page cannot read is written back as it was. What
-// cannot be kept is said in words, and the page keeps what it shows.
+// engines; an entry this page cannot read is set aside as it was, and
+// listed as damaged. What cannot be kept is said in words, and the page
+// keeps what it shows.
 import { isObject } from "../logic/facts.js";
+import { countSave, askToKeepOnce } from "./backup.js";
 
 const ENGINES_KEY = "pistfit-engines";
 // Where stored data that cannot be read is set aside, under the time it
@@ -27,8 +29,17 @@ export const STORAGE_WORDS = {
     "page and its address.",
 };
 
-const readable = (entry) => isObject(entry) && typeof entry.id === "string" &&
-  typeof entry.savedAt === "string" && isObject(entry.record);
+// An entry the page can list and open: its record's sheet has a header,
+// whose every value is a text (the engine's name and date among them).
+export const readable = (entry) => isObject(entry) && typeof entry.id === "string" &&
+  typeof entry.savedAt === "string" && isObject(entry.record) && isObject(entry.record.sheet) &&
+  isObject(entry.record.sheet.header) && Object.values(entry.record.sheet.header).every((text) => typeof text === "string");
+
+// The engine's name in an entry of any shape, or "" when none can be read.
+function nameInEntry(entry) {
+  const name = [entry, "record", "sheet", "header", "engine"].reduce((at, key) => isObject(at) ? at[key] : undefined);
+  return typeof name === "string" ? name : "";
+}
 
 function storage() {
   try {
@@ -39,8 +50,44 @@ function storage() {
 }
 
 // Damaged data found once is said for as long as the page is open, though
-// it is then set aside and no longer in the way.
+// it is then set aside and no longer in the way: the store's problem, and
+// each entry set aside, {name, key}.
 let damageFound = "";
+const entriesSetAside = [];
+
+// Keeps TEXT under a key of its own beside the engines; the key, or null
+// when there is no room.
+function setAside(local, text) {
+  const at = DAMAGED_KEY + " " + new Date().toISOString();
+  let key = at;
+  for (let n = 2; local.getItem(key) !== null; n++)
+    key = at + " " + n;
+  try {
+    local.setItem(key, text);
+    return key;
+  } catch (e) {
+    return null;
+  }
+}
+
+// The entries that can be read, those that cannot set aside (together, as
+// a store of their own) and taken out of the store; when there is no room
+// to set them aside they stay where they are.
+function setAsideUnreadable(local, entries) {
+  const unreadable = entries.filter((entry) => !readable(entry));
+  if (unreadable.length === 0)
+    return entries;
+  const key = setAside(local, JSON.stringify({ engines: unreadable }));
+  const kept = entries.filter(readable);
+  if (key === null || writeStore(kept) !== "") {
+    if (key !== null)
+      local.removeItem(key);
+    return entries;
+  }
+  for (const entry of unreadable)
+    entriesSetAside.push({ name: nameInEntry(entry), key });
+  return kept;
+}
 
 // The stored entries, or the reason there are none to write to:
 // {entries, problem} with problem "", "blocked", "damaged" or
@@ -62,14 +109,12 @@ function readStore() {
     stored = null;
   }
   if (isObject(stored) && Array.isArray(stored.engines))
-    return { entries: stored.engines, problem: "" };
-  try {
-    local.setItem(DAMAGED_KEY + " " + new Date().toISOString(), text);
-    local.removeItem(ENGINES_KEY);
-  } catch (e) {
+    return { entries: setAsideUnreadable(local, stored.engines), problem: "" };
+  if (setAside(local, text) === null) {
     damageFound = "damagedKept";
     return { entries: [], problem: "damagedKept" };
   }
+  local.removeItem(ENGINES_KEY);
   damageFound = "damaged";
   return { entries: [], problem: "damaged" };
 }
@@ -84,13 +129,17 @@ function writeStore(entries) {
   }
 }
 
-// The engines that can be read, the last saved first; how many stored
-// entries cannot be read; and the words for what is wrong with the storage.
+// The engines that can be read, the last saved first; the damaged ones,
+// {name, key}: each one's name, or "", and the key it is kept aside under,
+// or null when it is still in the store; and the words for what is wrong
+// with the storage.
 export function savedEngines() {
   const { entries, problem: now } = readStore();
   const problem = now || damageFound;
   const engines = entries.filter(readable).sort((a, b) => (a.savedAt < b.savedAt) - (a.savedAt > b.savedAt));
-  return { engines, unreadable: entries.length - engines.length, problem: problem ? STORAGE_WORDS[problem] : "" };
+  const damaged = [...entriesSetAside, ...entries.filter((entry) => !readable(entry))
+    .map((entry) => ({ name: nameInEntry(entry), key: null }))];
+  return { engines, damaged, problem: problem ? STORAGE_WORDS[problem] : "" };
 }
 
 export const savedEngine = (id) => savedEngines().engines.find((entry) => entry.id === id) || null;
@@ -107,9 +156,36 @@ export function saveEngine(id, record) {
   else
     entries.push(entry);
   const written = writeStore(entries);
-  if (written === "")
+  if (written === "") {
     rememberLast(id);
+    countSave();
+    askToKeepOnce();
+  }
   return written || (problem ? STORAGE_WORDS[problem] : "");
+}
+
+// Adds the entries of a backup as engines of their own, each under a new
+// id, but for those whose record is one kept already (by `recordKey`, the
+// backup's own comparison): {added, already, problem}, problem "" or the
+// words for why nothing was added.
+export function addEngines(added, recordKey) {
+  const { entries, problem } = readStore();
+  if (problem === "blocked" || problem === "damagedKept")
+    return { added: 0, already: 0, problem: STORAGE_WORDS[problem] };
+  const kept = new Set(entries.filter(readable).map((entry) => recordKey(entry.record)));
+  let count = 0;
+  for (const { savedAt, record } of added) {
+    const key = recordKey(record);
+    if (kept.has(key))
+      continue;
+    kept.add(key);
+    entries.push({ id: newEngineId(), savedAt, record });
+    count++;
+  }
+  const written = count > 0 ? writeStore(entries) : "";
+  if (written === "" && count > 0)
+    askToKeepOnce();
+  return written ? { added: 0, already: 0, problem: written } : { added: count, already: added.length - count, problem: "" };
 }
 
 // Takes the engine out of storage; {entry, problem}: the entry, to put

@@ -1,11 +1,16 @@
 // The engines kept in the browser, as the page shows them: #engines to
-// open, duplicate and delete them (with an undo), a new engine, and the
-// open engine's link copied.
+// open, duplicate and delete them (with an undo), the damaged ones listed
+// apart, a new engine, the open engine's link copied, and a backup file of
+// them all written and opened, with what keeps them safe said.
 import { $ } from "../widgets/dom.js";
 import { state, edit } from "../state.js";
 import { typedRecord, loadRecord, emptyRecordWithUnits } from "../logic/record.js";
+import { backupText, backupFileName, readBackup, backupReminder, isSafariAgent, recordKey } from "../logic/backup.js";
 import { addressOf, writeAddress } from "../storage/address.js";
-import { savedEngines, deleteEngine, putBack, newEngineId, rememberTab } from "../storage/engines.js";
+import { savedEngines, deleteEngine, putBack, newEngineId, rememberTab, addEngines, readable } from "../storage/engines.js";
+import {
+  lastBackup, savesSinceBackup, markBackupWritten, keepAnswer, onKeepAnswer, safariSaid, markSafariSaid,
+} from "../storage/backup.js";
 import { takeEngine } from "../storage/keep.js";
 import { quoted } from "../logic/words.js";
 
@@ -56,8 +61,45 @@ function showEngineItem(item, entry) {
     button.setAttribute("aria-label", button.textContent + " " + quoted(name));
 }
 
+const countOf = (n, one, many) => n === 0 ? "no " + many : n === 1 ? "one " + one : n + " " + many;
+
+function showDamaged(damaged) {
+  $("engines-damaged").replaceChildren(...damaged.map(({ name, key }) => Object.assign(document.createElement("li"), {
+    textContent: (name ? quoted(name) + " is damaged" : "An engine whose name cannot be read is damaged") +
+      " and cannot be opened; it is kept " + (key === null ? "in the browser's storage as it was." :
+      "aside as it was stored, under " + key + "."),
+  })));
+}
+
+const KEEP_WORDS = {
+  granted: "This browser keeps these engines until you delete them.",
+  denied: "This browser may delete these engines when it is short of space: a backup file is the safe copy.",
+};
+const SAFARI_WORDS = "Safari deletes what a site keeps after 7 days without a visit to it, these engines " +
+  "included: a backup file is the safe copy.";
+const installed = () => navigator.standalone === true || window.matchMedia("(display-mode: standalone)").matches;
+// Safari's deletion is said once in this browser, for as long as the page
+// that says it is open.
+let safariShown = false;
+
+function showSafety(kept) {
+  const last = lastBackup();
+  $("backup-last").textContent = "Last backup: " + (last === null ? "never" : new Date(last).toLocaleString());
+  const count = savesSinceBackup();
+  const reminder = kept > 0 && count !== null ? backupReminder(count, last, new Date()) : "";
+  $("backup-reminder").textContent = reminder;
+  $("backup-due").hidden = reminder === "";
+  const answer = keepAnswer();
+  $("keep-note").textContent = answer === null ? "" : KEEP_WORDS[answer];
+  if (!safariShown && kept > 0 && !safariSaid() && isSafariAgent(navigator.userAgent) && !installed()) {
+    safariShown = true;
+    markSafariSaid();
+  }
+  $("safari-note").textContent = safariShown ? SAFARI_WORDS : "";
+}
+
 export function showEngines() {
-  const { engines, unreadable, problem } = savedEngines();
+  const { engines, damaged, problem } = savedEngines();
   const list = $("engines");
   const items = new Map([...list.children].map((item) => [item.dataset.engine, item]));
   engines.forEach((entry, i) => {
@@ -69,15 +111,68 @@ export function showEngines() {
   });
   for (const gone of items.values())
     gone.remove();
-  $("engines-count").textContent = engines.length === 0 ? "none yet" : String(engines.length);
-  const notes = [];
+  $("engines-count").textContent = engines.length === 0 && damaged.length === 0 ? "none yet" :
+    String(engines.length) + (damaged.length > 0 ? ", " + damaged.length + " damaged" : "");
+  showDamaged(damaged);
+  showSafety(engines.length);
   if (problem)
-    notes.push(problem);
-  if (unreadable > 0)
-    notes.push((unreadable === 1 ? "One saved engine" : unreadable + " saved engines") +
-      " could not be read; " + (unreadable === 1 ? "it is" : "they are") + " kept as stored.");
-  if (notes.length > 0)
-    showStorageNote(notes.join(" "));
+    showStorageNote(problem);
+}
+
+function showBackupNote(words, done) {
+  $("backup-note").textContent = words;
+  $("backup-note").classList.toggle("done", done);
+}
+
+// The file of every engine kept here, which stays good when the browser
+// deletes what it keeps.
+function saveBackup() {
+  const now = new Date();
+  const written = now.toISOString();
+  const { engines } = savedEngines();
+  const name = backupFileName(now);
+  const url = URL.createObjectURL(new Blob([backupText(engines, written)], { type: "application/json" }));
+  const link = Object.assign(document.createElement("a"), { href: url, download: name });
+  document.body.append(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(url), 10000);
+  markBackupWritten(written);
+  showBackupNote("The backup file " + name + " holds " + countOf(engines.length, "engine", "engines") +
+    ". Keep it somewhere other than this browser: with your files, or sent to yourself.", true);
+  showEngines();
+}
+
+// A backup file's engines added to those kept here; a file that cannot be
+// taken whole is refused, and nothing changes.
+async function openBackup() {
+  const input = $("backup-open");
+  const [file] = input.files;
+  if (!file)
+    return;
+  let text;
+  try {
+    text = await file.text();
+  } catch (e) {
+    showBackupNote(file.name + ": the browser could not read this file. Nothing was changed.", false);
+    return;
+  } finally {
+    input.value = "";
+  }
+  const read = readBackup(text, readable);
+  if (read.problem !== null) {
+    showBackupNote(file.name + ": " + read.words, false);
+    return;
+  }
+  const { added, already, problem } = addEngines(read.engines, recordKey);
+  if (problem) {
+    showBackupNote(problem, false);
+    return;
+  }
+  showBackupNote("From " + file.name + ": " + countOf(added, "engine", "engines") + " added" +
+    (already > 0 ? "; " + countOf(already, "engine was", "engines were") + " already here, and not added again" : "") +
+    ".", true);
+  showEngines();
 }
 
 // Another engine on the page, under its id: an edit of its own kind, which
@@ -158,6 +253,14 @@ export function bindEngines() {
   $("engine-new").addEventListener("click", newEngine);
   $("engine-undo").addEventListener("click", undoDelete);
   $("copy-link").addEventListener("click", copyLink);
+  $("backup-save").addEventListener("click", saveBackup);
+  // A file chosen is no edit of the engine on the page, which main.js
+  // saves at every change that reaches the document.
+  $("backup-open").addEventListener("change", (event) => {
+    event.stopPropagation();
+    openBackup();
+  });
+  onKeepAnswer(showEngines);
   // Another page of the site saved or deleted an engine.
   window.addEventListener("storage", () => showEngines());
 }
