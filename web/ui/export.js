@@ -1,11 +1,16 @@
-// What leaves the page for the shop: the bore-to card, printed alone for
-// the machinist, and the sheet as CSV in its two styles.
+// What leaves the page for the shop and comes back: the bore-to card,
+// printed alone for the machinist, and the sheet as CSV in its two styles,
+// which opens again as an engine of its own.
 import { UNITS } from "../logic/facts.js";
 import { $ } from "../widgets/dom.js";
-import { state } from "../state.js";
+import { state, edit } from "../state.js";
 import { valueInUnit } from "../logic/words.js";
+import { loadRecord } from "../logic/record.js";
 import { currentOutcome, csvRecord, sheetSettled, temperatureWarnings } from "../logic/sheetruns.js";
 import { sheetCsv, csvFileName } from "../logic/csv.js";
+import { readSheetCsv } from "../logic/csvread.js";
+import { newEngineId } from "../storage/engines.js";
+import { takeEngine } from "../storage/keep.js";
 
 // The bore-to card: the engine, and for each cylinder with a piston its
 // label, piston ID, bore-to and hone-to sizes, with the target and the
@@ -62,10 +67,50 @@ async function downloadCsv(style) {
   setTimeout(() => URL.revokeObjectURL(url), 10000);
 }
 
+function showOpenNote(words, done) {
+  $("sheet-open-note").textContent = words;
+  $("sheet-open-note").classList.toggle("done", done);
+}
+
+// A sheet's CSV opened as a new engine, kept at once like a copy, its rows
+// run again; a file that is not a sheet's CSV is refused, and nothing
+// changes.
+async function openSheetCsv() {
+  const input = $("sheet-open");
+  const [file] = input.files;
+  if (!file)
+    return;
+  let text;
+  try {
+    text = await file.text();
+  } catch (e) {
+    showOpenNote(file.name + ": the browser could not read this file. Nothing was changed.", false);
+    return;
+  } finally {
+    input.value = "";
+  }
+  const read = readSheetCsv(text);
+  if (read.refused !== undefined) {
+    showOpenNote(file.name + ": " + read.refused + " Nothing was changed.", false);
+    return;
+  }
+  edit(() => {
+    takeEngine(newEngineId(), false);
+    loadRecord(state, read.record);
+  }, { kind: "copied" });
+  showOpenNote("Opened " + file.name + " as an engine of its own; the engine that was open is kept as it was.", true);
+}
+
 // What leaves waits for the sheet's runs, so that it is the run of what
 // the sheet holds.
 export function bindExports() {
   $("bore-to-print").addEventListener("click", printBoreToCard);
   $("sheet-csv").addEventListener("click", () => downloadCsv("point"));
   $("sheet-csv-comma").addEventListener("click", () => downloadCsv("comma"));
+  // A file chosen is no field left: the page's keeping of every change
+  // does not see it, and the file, once read, makes an edit of its own.
+  $("sheet-open").addEventListener("change", (event) => {
+    event.stopPropagation();
+    openSheetCsv();
+  });
 }
