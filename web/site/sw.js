@@ -7,7 +7,10 @@
 // HTTP cache and must have the hash the build wrote for it, else the install
 // fails, the build in use stays, and the browser tries again at its next
 // update check. So a damaged file, an error page or a deploy caught halfway
-// is never kept.
+// is never kept. What the cache gives is checked again each time it is
+// served, since a cache's bytes can be damaged after they were put there; a
+// damaged copy is dropped and fetched again, so that a reload does get it
+// again.
 "use strict";
 
 const VERSION = "@SITE_VERSION@";
@@ -34,19 +37,33 @@ function ownName(url) {
   return Object.hasOwn(FILES, name) ? name : null;
 }
 
-async function fetchVerified(name) {
+async function isBuilt(name, body) {
+  return hex(await crypto.subtle.digest("SHA-256", body)) === FILES[name];
+}
+
+// One of the site's files from the network, past the HTTP cache: its
+// answer, and whether it is the file this build was made with. The body of
+// a sound answer is kept decoded, so only its type goes with it.
+async function fetchFromNetwork(name) {
   const response = await fetch(new Request(new URL(name, SCOPE), { cache: "no-store" }));
   if (!response.ok)
-    throw new Error(`${name}: ${response.status} ${response.statusText}`);
+    return { built: false, response };
   const body = await response.arrayBuffer();
-  if (hex(await crypto.subtle.digest("SHA-256", body)) !== FILES[name])
-    throw new Error(`${name}: not the file this build was made with`);
-  // The body is kept decoded, so only its type goes with it.
   const headers = new Headers();
   const type = response.headers.get("Content-Type");
   if (type !== null)
     headers.set("Content-Type", type);
-  return { name, response: new Response(body, { headers }) };
+  const { status, statusText } = response;
+  return { built: await isBuilt(name, body), response: new Response(body, { status, statusText, headers }) };
+}
+
+async function fetchVerified(name) {
+  const { built, response } = await fetchFromNetwork(name);
+  if (!response.ok)
+    throw new Error(`${name}: ${response.status} ${response.statusText}`);
+  if (!built)
+    throw new Error(`${name}: not the file this build was made with`);
+  return { name, response };
 }
 
 // Every file is fetched and checked before the cache is opened, so that a
@@ -85,6 +102,26 @@ self.addEventListener("message", (event) => {
     self.skipWaiting();
 });
 
+// A cached file with its build's bytes, as it is; one damaged is dropped.
+// One dropped or missing is fetched past the HTTP cache, which may hold the
+// very answer that was damaged, and is cached again only with its build's
+// bytes. Whatever the network answers goes to the page, whose own checks
+// judge it.
+async function fromCache(name) {
+  const cache = await caches.open(CACHE);
+  const address = new URL(name, SCOPE);
+  const cached = await cache.match(address);
+  if (cached !== undefined) {
+    if (await isBuilt(name, await cached.clone().arrayBuffer()))
+      return cached;
+    await cache.delete(address);
+  }
+  const { built, response } = await fetchFromNetwork(name);
+  if (built)
+    await cache.put(address, response.clone());
+  return response;
+}
+
 // The site's own files from the cache, whatever the query (a page's
 // arguments are in it); anything else from the network.
 self.addEventListener("fetch", (event) => {
@@ -93,7 +130,5 @@ self.addEventListener("fetch", (event) => {
   const name = ownName(event.request.url);
   if (name === null)
     return;
-  event.respondWith(caches.open(CACHE)
-    .then((cache) => cache.match(new URL(name, SCOPE)))
-    .then((cached) => cached || fetch(event.request)));
+  event.respondWith(fromCache(name));
 });
