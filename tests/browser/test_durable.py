@@ -73,6 +73,27 @@ class UndoAfterReload(support.PageTest):
         del add
 
 
+class NotesKeepTheirLines(support.PageTest):
+    def test_a_note_typed_on_lines_comes_back_on_them(self):
+        self.open(support.sheet_address(ROWS))
+        support.sheet_state(self.driver)
+        note = support.sheet_rows(self.driver)[0].find_element(By.CLASS_NAME, "row-note")
+        note.send_keys("ring land 2 cracked\nskirt scuffed")
+        engine_note = self.driver.find_element(By.ID, "engine-note")
+        engine_note.send_keys("Bores honed\nafter boring")
+        engine_note.send_keys("\t")
+        self.driver.refresh()
+        support.wait_ready(self.driver)
+        support.sheet_state(self.driver)
+        self.assertEqual(support.sheet_rows(self.driver)[0].find_element(By.CLASS_NAME, "row-note")
+                         .get_property("value"), "ring land 2 cracked\nskirt scuffed", "the row's note, whole")
+        self.assertEqual(field_values(self.driver, "engine-note"), ["Bores honed\nafter boring"], "the engine's note")
+        self.driver.execute_script("window.dispatchEvent(new Event('beforeprint'));")
+        printed = support.printed_text(self.driver)
+        self.assertIn("ring land 2 cracked\nskirt scuffed", printed, "printed on its lines")
+        self.assertIn("Bores honed\nafter boring", printed)
+
+
 class TwoTabs(support.PageTest):
     def test_another_tabs_save_is_said_and_never_silently_saved_over(self):
         self.open(support.sheet_address(ROWS))

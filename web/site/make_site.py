@@ -261,9 +261,14 @@ def temperature_unit_options(units):
 
 
 def header_fields(fields):
+    """Each header field a one-line box, but a note, which keeps the lines
+    it is typed in."""
+    def box(f):
+        if f.get("manyLines"):
+            return f'<textarea id="{f["id"]}" name="{f["key"]}" class="note-text" rows="2" spellcheck="false"></textarea>'
+        return f'<input id="{f["id"]}" name="{f["key"]}" spellcheck="false">'
     return "".join(f'      <div class="header-field"><label for="{f["id"]}">{html.escape(f["title"])}</label>'
-                   f'<input id="{f["id"]}" name="{f["key"]}" spellcheck="false"></div>\n'
-                   for f in fields)
+                   f'{box(f)}</div>\n' for f in fields)
 
 
 def band_rows(page, options):

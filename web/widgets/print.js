@@ -2,7 +2,7 @@
 // text, not as a box, so that the paper (and the PDF's text) holds every
 // value typed. Each field gets a copy of its value beside it, which only
 // print shows.
-export const PRINTED_FIELDS = "#form input, #form select, #sheet-form input, #sheet-form select";
+export const PRINTED_FIELDS = "#form input, #form select, #sheet-form input, #sheet-form select, textarea.note-text";
 
 // Printing shows what was computed last: the form's result as a card, or
 // the sheet.
