@@ -3,7 +3,8 @@
 grades, readings, piston IDs and notes downloaded in both styles opens
 with #sheet-open, in a browser that has never seen it, as an engine of its
 own, and downloads again byte for byte; a file the page did not write, or
-one damaged, is refused in words naming its line, and nothing changes."""
+one damaged, is refused in words naming its line, and nothing changes;
+the engine that was open stays kept beside the one opened."""
 
 import os
 import tempfile
@@ -135,6 +136,10 @@ class OpenCsv(support.PageTest):
                 self.assertEqual(stored(self.driver), kept, f"{name}: what the browser keeps")
                 self.assertEqual(engines_count(self.driver), "1", f"{name}: the engines kept")
                 self.assertEqual(self.both_downloads(), before, f"{name}: the sheet")
+        # The file whole opens beside the engine that was open, which is kept.
+        self.open_file("whole.csv", point)
+        self.assertEqual(engines_count(self.driver), "2", "the file opened as an engine of its own")
+        self.assertEqual(self.both_downloads(), before, "the engine opened")
         self.assertNoScriptFaults("refused")
 
 

@@ -63,8 +63,8 @@ function fullRecord() {
     row.piston = ["3.9978", "3 in", "0.50", "", "-", "76,2"][i % 6];
     row.bore = i % 4 === 0 ? "101.612" : "";
     row.clearance = ["", "2.5", "@x", "1e308"][i % 4];
-    row.pistonId = ["1e5", "TRUE", "", "05", "'"][i % 5];
-    row.note = ["3/4", "", "ring land 2,\r\n0.35 mm", "0.50", "=HYPERLINK(\"x\")"][i % 5];
+    row.pistonId = ["1e5", "TRUE", "", " 05", "'"][i % 5];
+    row.note = ["3/4", "", "ring land 2,\r\n0.35 mm", " 0.50 ", "=HYPERLINK(\"x\")"][i % 5];
     if (i % 3 === 0)
       Object.assign(row.readings, { "1-thrust": "101.612", "1-pin": "101,603", "2-thrust": "=1", "3-pin": "0.50" });
     return row;
@@ -129,6 +129,7 @@ test("files refused, their line named", () => {
     ["a tab between cells", point.replace('"Engine",', '"Engine"\t'), 1, "not a sheet the page wrote"],
     ["cut inside a quoted cell", point.slice(0, point.indexOf("ring land")), 30, "never closes"],
     ["cut inside the last line", point.slice(0, -3), 46, "cut short"],
+    ["the last line end cut off", point.slice(0, -2), 46, "does not end with a line end"],
     ["cut before the set-up", point.slice(0, point.indexOf('"Fit rule"')), 16, "the file ends before the line “Fit rule”"],
     ["cut after the column titles' line, one title short", point.slice(0, firstRow - ',"'.length - titlesEnd.length) + "\r\n",
       27, "35 cells where the page writes 36"],
@@ -140,6 +141,8 @@ test("files refused, their line named", () => {
     ["a title changed", point.replace('"Honing allowance"', '"Hone allowance"'), 23, "should start with “Honing allowance”"],
     ["a cell too many in the header", point.replace('"Date","2024-05-01"', '"Date","2024-05-01",'), 2,
       "3 cells where the page writes 2"],
+    ["a cell too many in a row", point.slice(0, firstRow) + point.slice(firstRow).replace(",,", ",,,"), 28,
+      "37 cells where the page writes 36"],
     ["a cell too few in a row", point.slice(0, firstRow) + point.slice(firstRow).replace(",,", ","), 28,
       "35 cells where the page writes 36"],
     ["a column title changed", point.replace('"Piston ID"', '"Piston"'), 27, "in column 16"],
