@@ -52,6 +52,22 @@ class UndoAfterReload(support.PageTest):
                                  f"{what}: the header and band")
                 self.assertFalse(self.reload().is_displayed(), f"{what}: an undo taken is gone after a reload")
 
+    def test_an_engine_opened_again_offers_its_undo(self):
+        self.start()
+        self.driver.find_element(By.ID, "sheet-clear").click()
+        support.sheet_state(self.driver)
+        panel = self.driver.find_element(By.ID, "engines-panel")
+        if panel.get_attribute("open") is None:
+            panel.find_element(By.TAG_NAME, "summary").click()
+        self.driver.find_element(By.ID, "engine-new").click()
+        undo = self.driver.find_element(By.ID, "sheet-undo")
+        self.assertFalse(undo.is_displayed(), "a new engine has no undo")
+        item = next(li for li in self.driver.find_elements(By.CSS_SELECTOR, "#engines li")
+                    if li.find_element(By.CLASS_NAME, "engine-title").text == "V8 rebuild")
+        item.find_element(By.CLASS_NAME, "engine-open").click()
+        WebDriverWait(self.driver, support.WAIT_SECONDS).until(lambda d: undo.is_displayed())
+        self.assertEqual(undo.text, "Undo the clear", "the engine's own undo, offered again")
+
     def test_a_clear_takes_the_rows_only_and_typing_forgets_its_undo(self):
         self.start()
         clear = self.driver.find_element(By.ID, "sheet-clear")
