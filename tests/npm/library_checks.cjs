@@ -136,6 +136,9 @@ const STEERED_ARGS = [
   ["the longest text the engine holds behind the four", () => [...BORE_ARGS, "a".repeat(LONGEST_TEXT)],
     BORE_RUN, 0],
   ["a vector of as many bytes as fit", () => argumentsTaking(MAX_TEXT_BYTES), BORE_RUN, 0],
+  // More than a call's arguments can be on the engine's stack.
+  ["a million arguments behind the four", () => [...BORE_ARGS, ...Array(1e6).fill("a")],
+    BORE_RUN, 0],
 ];
 
 // Value texts that are not strings, or are as long as a text can be, and
