@@ -204,8 +204,12 @@ class Reminder(BackupPage):
         return (text_of(self.driver, "backup-reminder"), self.driver.find_element(By.ID, "backup-due").is_displayed())
 
     def test_after_thirty_saves_until_the_next_backup(self):
-        self.make_engines(ENGINES[1:2])
+        self.open()
         now = self.driver.execute_script("return new Date().toISOString()")
+        self.seed_count(now, 40)
+        self.open(keep_storage=True)
+        self.assertEqual(self.due(), ("", False), "no reminder while no engine is kept")
+        self.make_engines(ENGINES[1:2])
         self.seed_count(now, 29)
         self.open(keep_storage=True)
         self.show_list()
@@ -361,6 +365,7 @@ class DamagedEntries(BackupPage):
         self.assertEqual(json.loads(aside[0][1]), {"engines": wrong}, "set aside as they were")
         self.assertTrue(all(line.endswith(f"kept aside as it was stored, under {aside[0][0]}.") for line in listed), listed)
         self.assertEqual(text_of(self.driver, "engines-count"), "2, 5 damaged", "the count")
+        self.assertEqual(support.run_axe(self.driver), [], "accessibility of the open panel, its damaged entries listed")
         self.assertEqual(stored_entries(self.driver), good, "the store holds the others, as they were")
         for name, _, rows, _ in ENGINES[:2]:
             item = next(li for li in self.driver.find_elements(By.CSS_SELECTOR, "#engines li")
@@ -372,6 +377,28 @@ class DamagedEntries(BackupPage):
                              [{f: row.get(f, "") for f in support.FIELDS} for row in rows], f"{name}: its rows")
         data, _ = support.download(self, "backup-save", ".json")
         self.assertEqual(by_record(json.loads(data)["engines"]), by_record(good), "a backup holds the engines that open")
+
+        # Another page of the site writes an entry of the wrong shape; this
+        # page's next write (engines added from a file, which reads the
+        # store first) finds it, sets it aside and does not write it back.
+        late = {"id": "x6", "savedAt": "2027-01-02T11:00:00.000Z", "record": {"sheet": {"header": {"engine": "Late"}, "rows": 1}, "form": 2}}
+        late["record"]["sheet"]["header"]["date"] = None
+        self.driver.execute_script("""
+            const store = JSON.parse(localStorage.getItem('pistfit-engines'));
+            store.engines.push(arguments[0]);
+            localStorage.setItem('pistfit-engines', JSON.stringify(store));""", late)
+        backup = json.loads(data)
+        backup["engines"][0]["record"]["sheet"]["header"]["engine"] = "Another"
+        self.assertEqual(self.open_file("another.json", json.dumps(backup).encode()),
+                         "From another.json: one engine added; one engine was already here, and not added again.")
+        self.assertEqual(len(self.driver.find_elements(By.CSS_SELECTOR, "#engines-damaged li")), 6, "the late entry listed")
+        self.assertEqual(sorted(e["record"]["sheet"]["header"]["engine"] for e in stored_entries(self.driver)),
+                         sorted(["Another", *(name for name, *_ in ENGINES[:2])]),
+                         "the store holds the engines that open, and no entry of the wrong shape")
+        aside = self.driver.execute_script("""
+            return Object.keys(localStorage).filter((key) => key.startsWith('pistfit-engines-damaged ')).sort()
+                .map((key) => JSON.parse(localStorage.getItem(key)).engines);""")
+        self.assertEqual(aside, [wrong, [late]], "the late entry set aside by itself")
         self.assertNoScriptFaults("damaged entries")
 
 

@@ -23,10 +23,13 @@ const record = (engine, piston) => ({
   },
   match: { bores: "", pistons: "", unit: "in" },
 });
+// Saved in another order than their ids', two at one time; names with
+// brackets, quotes and backslashes, which a file cut short must not
+// count as its own.
 const ENTRIES = [
-  { id: "b", savedAt: "2027-01-02T10:00:00.000Z", record: record("V8 350", "3.997") },
-  { id: "a", savedAt: "2027-01-01T09:00:00.000Z", record: record("Twin", "76,2") },
-  { id: "c", savedAt: "2027-01-02T10:00:00.000Z", record: record("“Quoted” \\ name", "−3") },
+  { id: "b", savedAt: "2027-01-02T10:00:00.000Z", record: record("V8 350 ]}", "3.997") },
+  { id: "c", savedAt: "2027-01-01T09:00:00.000Z", record: record("Twin", "76,2") },
+  { id: "a", savedAt: "2027-01-02T10:00:00.000Z", record: record("“Quoted” \\\"] name", "−3") },
 ];
 const GOOD = backupText(ENTRIES, WRITTEN);
 
@@ -48,7 +51,7 @@ test("a backup's bytes depend on the engines and the time alone", () => {
     assert.equal(backupText(entries, WRITTEN), GOOD, what);
   const lines = GOOD.split("\n");
   assert.equal(lines[0], '{"format":"pistfit-backup","version":1,"written":"' + WRITTEN + '","engines":[', "its head");
-  assert.deepEqual(lines.slice(1, 4).map((line) => JSON.parse(line.replace(/,$/, "")).id), ["a", "b", "c"],
+  assert.deepEqual(lines.slice(1, 4).map((line) => JSON.parse(line.replace(/,$/, "")).id), ["c", "a", "b"],
     "one engine to a line, the earliest saved first, then by id");
   assert.deepEqual(lines.slice(4), ["]}", ""], "its end");
   assert.equal(backupText([], WRITTEN), '{"format":"pistfit-backup","version":1,"written":"' + WRITTEN + '","engines":[]}\n',
@@ -72,6 +75,8 @@ const REFUSED = [
   ["blanks", " \n", "empty", "empty"],
   ["cut in its last engine", GOOD.slice(0, GOOD.length - 40), "truncated", "cut short (truncated)"],
   ["cut in the middle of a text", GOOD.slice(0, GOOD.indexOf("V8 3")), "truncated", "cut short (truncated)"],
+  ["cut after brackets in a text", GOOD.slice(0, GOOD.indexOf("V8 350 ]}") + 9), "truncated", "cut short (truncated)"],
+  ["cut after an escaped quote in a text", GOOD.slice(0, GOOD.indexOf('\\"] name') + 8), "truncated", "cut short (truncated)"],
   ["its end lost", GOOD.slice(0, -3), "truncated", "cut short (truncated)"],
   ["cut in its head", GOOD.slice(0, 12), "truncated", "cut short (truncated)"],
   ["cut, written out by an editor", JSON.stringify(JSON.parse(GOOD), null, 2).slice(0, 300), "truncated", "cut short"],

@@ -43,8 +43,9 @@ const twoDigits = (n) => String(n).padStart(2, "0");
 export const backupFileName = (date) =>
   "pistfit-backup-" + date.getFullYear() + "-" + twoDigits(date.getMonth() + 1) + "-" + twoDigits(date.getDate()) + ".json";
 
-// Whether a text that JSON does not read ends before its brackets and
-// strings are closed, and none closes out of turn: a file cut short.
+// Whether a text that JSON does not read ends before its brackets are
+// closed, none closing out of turn and none inside a string counted: a
+// file cut short. (A cut in a string is a cut inside the file's braces.)
 function endsOpen(text) {
   const open = [];
   let inString = false;
@@ -64,7 +65,7 @@ function endsOpen(text) {
         return false;
     }
   }
-  return inString || open.length > 0;
+  return open.length > 0;
 }
 
 // How every backup begins, whatever the blanks between its words.
