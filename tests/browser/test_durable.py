@@ -68,6 +68,25 @@ class UndoAfterReload(support.PageTest):
         WebDriverWait(self.driver, support.WAIT_SECONDS).until(lambda d: undo.is_displayed())
         self.assertEqual(undo.text, "Undo the clear", "the engine's own undo, offered again")
 
+    def test_a_deleted_engine_is_put_back_after_a_reload(self):
+        self.start()
+        panel = self.driver.find_element(By.ID, "engines-panel")
+        if panel.get_attribute("open") is None:
+            panel.find_element(By.TAG_NAME, "summary").click()
+        item = next(li for li in self.driver.find_elements(By.CSS_SELECTOR, "#engines li")
+                    if li.find_element(By.CLASS_NAME, "engine-title").text == "V8 rebuild")
+        item.find_element(By.CLASS_NAME, "engine-delete").click()
+        undo = self.driver.find_element(By.ID, "engine-undo")
+        WebDriverWait(self.driver, support.WAIT_SECONDS).until(lambda d: undo.is_displayed())
+        self.reload()
+        undo = self.driver.find_element(By.ID, "engine-undo")
+        self.assertEqual(undo.get_attribute("textContent"), "Undo the delete of “V8 rebuild”", "offered after a reload")
+        self.driver.execute_script("arguments[0].click()", undo)
+        WebDriverWait(self.driver, support.WAIT_SECONDS).until(
+            lambda d: field_values(d, "engine") == ["V8 rebuild"])
+        self.reload()
+        self.assertTrue(self.driver.find_element(By.ID, "engine-undo").get_property("hidden"), "taken once")
+
     def test_a_clear_takes_the_rows_only_and_typing_forgets_its_undo(self):
         self.start()
         clear = self.driver.find_element(By.ID, "sheet-clear")

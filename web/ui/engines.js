@@ -12,6 +12,7 @@ import {
   lastBackup, savesSinceBackup, markBackupWritten, keepAnswer, onKeepAnswer, safariSaid, markSafariSaid,
 } from "../storage/backup.js";
 import { takeEngine } from "../storage/keep.js";
+import { keepDeleted, keptDeleted } from "../storage/undokept.js";
 import { quoted } from "../logic/words.js";
 
 const engineName = (record) => record.sheet.header.engine || "Engine without a name";
@@ -206,8 +207,8 @@ function removeEngine(entry) {
   }
   const wasOpen = entry.id === state.engineId;
   state.deletedEngine = { entry: removed, wasOpen };
-  $("engine-undo").textContent = "Undo the delete of " + quoted(engineName(removed.record));
-  $("engine-undo").hidden = false;
+  keepDeleted(state.deletedEngine);
+  showDeleteUndo();
   if (wasOpen) {
     const [next] = savedEngines().engines;
     (next ? openEngine(next) : newEngine());
@@ -217,11 +218,27 @@ function removeEngine(entry) {
   $("engine-undo").focus();
 }
 
+function showDeleteUndo() {
+  $("engine-undo").textContent = "Undo the delete of " + quoted(engineName(state.deletedEngine.entry.record));
+  $("engine-undo").hidden = false;
+}
+
+// The engine deleted last, kept in storage, is offered back after a
+// reload too, unless it is back already.
+function offerKeptDelete() {
+  const kept = keptDeleted();
+  if (kept === null || !readable(kept.entry) || savedEngines().engines.some((entry) => entry.id === kept.entry.id))
+    return;
+  state.deletedEngine = kept;
+  showDeleteUndo();
+}
+
 function undoDelete() {
   if (state.deletedEngine === null)
     return;
   const { entry, wasOpen } = state.deletedEngine;
   state.deletedEngine = null;
+  keepDeleted(null);
   $("engine-undo").hidden = true;
   const problem = putBack(entry);
   showStorageNote(problem);
@@ -252,6 +269,7 @@ async function copyLink() {
 export function bindEngines() {
   $("engine-new").addEventListener("click", newEngine);
   $("engine-undo").addEventListener("click", undoDelete);
+  offerKeptDelete();
   $("copy-link").addEventListener("click", copyLink);
   $("backup-save").addEventListener("click", saveBackup);
   // A file chosen is no edit of the engine on the page, which main.js
