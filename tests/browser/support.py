@@ -652,11 +652,12 @@ def empty_folder(folder):
 
 
 def run_axe(driver):
-    """axe-core's WCAG 2.1 A and AA rules on the page as it is."""
+    """axe-core's WCAG 2.2 A and AA rules (2.0 and 2.1's among them) on the
+    page as it is."""
     driver.execute_script(axe_source())
     return driver.execute_async_script("""
         const done = arguments[arguments.length - 1];
-        axe.run(document, {runOnly: {type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa']},
+        axe.run(document, {runOnly: {type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa']},
                            resultTypes: ['violations']})
             .then((r) => done(r.violations.map((v) => v.id + ': ' +
                 v.nodes.map((n) => n.target.join(' ')).join(', '))))

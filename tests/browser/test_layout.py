@@ -64,6 +64,22 @@ class Layout(support.PageTest):
                                          band=("2", "4", "thou"))
                     self.assertEqual(support.run_axe(self.driver), [], f"axe, {name}, {scheme}, band and sheet of eight")
 
+    def test_every_target_a_gloved_finger_can_hit(self):
+        # At least 24 by 24 px, every details open; a link within a sentence
+        # is the one exception the rule makes.
+        for name, size in LAYOUTS.items():
+            with self.subTest(size=name):
+                self.sheet_of_eight(size, "light")
+                small = self.driver.execute_script("""
+                    document.querySelectorAll('details').forEach((d) => { d.open = true; });
+                    return [...document.querySelectorAll('button, summary, input, select, textarea, a[href]')]
+                      .filter((e) => e.getClientRects().length > 0 && e.type !== 'hidden')
+                      .filter((e) => !(e.tagName === 'A' && e.parentElement.textContent.trim() !== e.textContent.trim()))
+                      .map((e) => { const r = e.getBoundingClientRect();
+                                    return [e.id || e.className || e.tagName, Math.round(r.width), Math.round(r.height)]; })
+                      .filter(([, w, h]) => w < 24 || h < 24);""")
+                self.assertEqual(small, [], f"{name}: targets under 24 px")
+
     def test_screenshots(self):
         for name, size in LAYOUTS.items():
             self.sheet_of_eight(size, "light")
