@@ -7,6 +7,7 @@ import { showMatchFields, forgetMatchNotes, bindMatch } from "./ui/match.js";
 import { bindExports } from "./ui/export.js";
 import { bindPrintCopies } from "./ui/print.js";
 import { showEngines, bindEngines } from "./ui/engines.js";
+import { bindEntry } from "./ui/entry.js";
 import { $ } from "./widgets/dom.js";
 
 export { computeRow, forgetMatchNotes, showEngines };
@@ -36,6 +37,7 @@ export function computeSheet() {
 export function startLater() {
   bindRows();
   bindSettings();
+  bindEntry();
   bindMatch();
   bindExports();
   bindPrintCopies();

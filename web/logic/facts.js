@@ -54,7 +54,12 @@ export const TEMPERATURE_UNITS = facts.temperatureUnits;
 // unit (written in a link only with the texts it is the unit `of`), or a
 // choice among the facts named by `choices`, the first the default.
 export const SETTINGS = facts.settings;
-const CHOICES = { fitRules: FIT_RULES.map(({ rule }) => rule), temperatureUnits: Object.keys(TEMPERATURE_UNITS) };
+// The orders a bore's six readings are taken in: by height, each height's
+// thrust then pin axis; or by direction, thrust top to bottom, then pin axis.
+export const MEASURE_ORDERS = facts.measureOrders;
+
+const CHOICES = { fitRules: FIT_RULES.map(({ rule }) => rule), temperatureUnits: Object.keys(TEMPERATURE_UNITS),
+  measureOrders: MEASURE_ORDERS.map(({ order }) => order) };
 export const settingChoices = (setting) => CHOICES[setting.choices];
 export function settingDefault(setting) {
   if (setting.kind === "choice")

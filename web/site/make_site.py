@@ -243,7 +243,7 @@ def reading_cells(readings):
     for h in readings["heights"]:
         inputs = "".join(
             f'<input name="reading" data-height="{h["height"]}" data-direction="{d["direction"]}" '
-            f'inputmode="decimal" spellcheck="false" aria-label="{html.escape(h["title"])}, '
+            f'inputmode="decimal" enterkeyhint="next" spellcheck="false" aria-label="{html.escape(h["title"])}, '
             f'{html.escape(d["title"].lower())}" placeholder="{html.escape(d["title"])}">'
             for d in readings["directions"])
         lines.append(f'        <div class="reading-line"><span class="reading-height">{html.escape(h["title"])}'
@@ -253,6 +253,10 @@ def reading_cells(readings):
 
 def fit_rule_options(rules):
     return "".join(f'<option value="{html.escape(r["rule"])}">{html.escape(r["title"])}</option>' for r in rules)
+
+
+def measure_order_options(orders):
+    return "".join(f'<option value="{html.escape(o["order"])}">{html.escape(o["title"])}</option>' for o in orders)
 
 
 def temperature_unit_options(units):
@@ -307,6 +311,7 @@ def expand(page, facts):
     page = replace_once(page, "<!--header-fields-->\n", header_fields(facts["headerFields"]))
     page = replace_once(page, "<!--reading-cells-->\n", reading_cells(facts["readings"]))
     page = replace_once(page, "<!--fit-rule-options-->", fit_rule_options(facts["fitRules"]))
+    page = replace_once(page, "<!--measure-order-options-->", measure_order_options(facts["measureOrders"]))
     page = replace_once(page, "<!--temperature-unit-options-->", temperature_unit_options(facts["temperatureUnits"]))
     page = band_rows(page, options)
     if "<!--unit-options-->" not in page:
