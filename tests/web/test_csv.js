@@ -62,16 +62,22 @@ function linesBetween(csv, from, to) {
 // A set-up with every part typed, and its lines in each style.
 const SETUP = {
   fitRule: "thrust-2",
+  taperRule: "largest",
+  outOfRoundRule: "height",
   limits: { taper: "0.50", outOfRound: "0.3", unit: "thou" },
   grades: { text: "A 3.9990 3.9995\nB 3.9995 4.0000", unit: "in" },
   boreTo: { target: "2.5", allowance: "0.50", unit: "thou" },
   temperatureUnit: "F",
   units: { piston: "in", bore: "mm", clearance: "thou" },
 };
-const SETUP_POINT = '"Fit rule","Thrust, middle"\r\n"Taper limit",0.50,"thou"\r\n"Out-of-round limit",0.3,"thou"\r\n'
+const SETUP_POINT = '"Fit rule","Thrust, middle"\r\n'
+  + '"Taper rule","Larger top reading against larger bottom reading"\r\n'
+  + '"Out-of-round rule","Thrust against pin at each height"\r\n"Taper limit",0.50,"thou"\r\n"Out-of-round limit",0.3,"thou"\r\n'
   + '"Grades","A 3.9990 3.9995\nB 3.9995 4.0000","in"\r\n"Target clearance",2.5,"thou"\r\n'
   + '"Honing allowance",0.50,"thou"\r\n"Temperature unit","°F"\r\n"Units as typed","in","mm","thou"';
-const SETUP_COMMA = '"Fit rule";"Thrust, middle"\r\n"Taper limit";0,50;"thou"\r\n"Out-of-round limit";0,3;"thou"\r\n'
+const SETUP_COMMA = '"Fit rule";"Thrust, middle"\r\n'
+  + '"Taper rule";"Larger top reading against larger bottom reading"\r\n'
+  + '"Out-of-round rule";"Thrust against pin at each height"\r\n"Taper limit";0,50;"thou"\r\n"Out-of-round limit";0,3;"thou"\r\n'
   + '"Grades";"A 3.9990 3.9995\nB 3.9995 4.0000";"in"\r\n"Target clearance";2,5;"thou"\r\n'
   + '"Honing allowance";0,50;"thou"\r\n"Temperature unit";"°F"\r\n"Units as typed";"in";"mm";"thou"';
 
@@ -110,19 +116,22 @@ test("a sheet in both styles, byte for byte", () => {
 // not plain) with its unit, the grades one cell with its lines, and the
 // units of the columns; a sheet given without a set-up has a new engine's.
 test("the set-up's lines", () => {
-  const none = '"Fit rule","The largest reading"\r\n"Taper limit",,\r\n"Out-of-round limit",,\r\n"Grades",,\r\n'
+  const none = '"Fit rule","The largest reading"\r\n"Taper rule","Top against bottom in each direction"\r\n'
+    + '"Out-of-round rule","Thrust against pin at each height"\r\n"Taper limit",,\r\n"Out-of-round limit",,\r\n"Grades",,\r\n'
     + '"Target clearance",,\r\n"Honing allowance",,\r\n"Temperature unit","°C"\r\n"Units as typed","in","in","in"';
   const cases = [
     ["every part typed", SETUP, SETUP_POINT, SETUP_COMMA],
     ["none given", undefined, none, none.replace(/,/g, ";")],
     ["one limit, texts not plain", {
-      ...SETUP, fitRule: "largest", limits: { taper: "", outOfRound: "0,3", unit: "um" },
+      ...SETUP, fitRule: "largest", taperRule: "direction", outOfRoundRule: "largest", limits: { taper: "", outOfRound: "0,3", unit: "um" },
       grades: { text: "", unit: "mm" }, boreTo: { target: "+2", allowance: "=1", unit: "mm" }, temperatureUnit: "C",
       units: { piston: "um", bore: "um", clearance: "um" },
-    }, '"Fit rule","The largest reading"\r\n"Taper limit",,\r\n"Out-of-round limit","0,3","um"\r\n"Grades",,\r\n'
+    }, '"Fit rule","The largest reading"\r\n"Taper rule","Top against bottom in each direction"\r\n'
+      + '"Out-of-round rule","Largest thrust reading against smallest pin reading"\r\n"Taper limit",,\r\n"Out-of-round limit","0,3","um"\r\n"Grades",,\r\n'
       + '"Target clearance",2,"mm"\r\n"Honing allowance","\'=1","mm"\r\n"Temperature unit","°C"\r\n'
       + '"Units as typed","um","um","um"',
-    '"Fit rule";"The largest reading"\r\n"Taper limit";;\r\n"Out-of-round limit";"0,3";"um"\r\n"Grades";;\r\n'
+    '"Fit rule";"The largest reading"\r\n"Taper rule";"Top against bottom in each direction"\r\n'
+      + '"Out-of-round rule";"Largest thrust reading against smallest pin reading"\r\n"Taper limit";;\r\n"Out-of-round limit";"0,3";"um"\r\n"Grades";;\r\n'
       + '"Target clearance";2;"mm"\r\n"Honing allowance";"\'=1";"mm"\r\n"Temperature unit";"°C"\r\n'
       + '"Units as typed";"um";"um";"um"'],
     ["a grade line with quotes and a formula", { ...SETUP, grades: { text: '=A "1"\r\nB', unit: "mm" } },

@@ -82,7 +82,11 @@ EXPECTED_LINES = [
 MORE_HEADER = [["Depth of the top reading", ""], ["Depth of the middle reading", ""],
                ["Depth of the bottom reading", ""], ["Block temperature", ""], ["Piston temperature", ""],
                ["Piston gauge point", "3/4"], ["Instruments", "TRUE"]]
+# The fixture's set-up has no rules of taper and out-of-round: their cells
+# are empty.
 SETUP = [["Fit rule", "Thrust, top"],
+         ["Taper rule", ""],
+         ["Out-of-round rule", ""],
          ["Taper limit", number("0.50"), "thou"],
          ["Out-of-round limit", "0,3", "thou"],
          ["Grades", "1 3.9990 3.9995\r\n2 3.9995 4.0000", "in"],

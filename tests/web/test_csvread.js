@@ -51,6 +51,8 @@ function fullRecord() {
   });
   Object.assign(band, { min: "-0.010", max: "0,5", unit: "thou" });
   sheet.fitRule = "thrust-3";
+  sheet.taperRule = "largest";
+  sheet.outOfRoundRule = "largest";
   sheet.limits = { taper: "0.50", outOfRound: "'-1", unit: "um" };
   sheet.grades = { text: "1 3.9990 3.9995\r\n2 3.9995 4.0000\n=3 x", unit: "mm" };
   sheet.boreTo = { target: "2.5", allowance: "1e-3" };
@@ -113,8 +115,8 @@ test("a bound with a plus sign comes back without it", () => {
 
 // Files the page did not write, cut short or damaged: each refused with
 // the line named. The lines counted are the file's: the engine's note in
-// the full record takes three (lines 4 to 6), the grades three (19 to 21),
-// the column titles are line 27, and the rows start at line 28.
+// the full record takes three (lines 4 to 6), the grades three (21 to 23),
+// the column titles are line 29, and the rows start at line 30.
 test("files refused, their line named", () => {
   const point = csvOfRecord(fullRecord(), "point", () => RUN);
   const comma = csvOfRecord(fullRecord(), "comma", () => RUN);
@@ -127,36 +129,41 @@ test("files refused, their line named", () => {
     ["another CSV", "name,size\r\nA,1\r\n", 1, "not a sheet the page wrote"],
     ["a backup file", '{"engines": []}', 1, "not a sheet the page wrote"],
     ["a tab between cells", point.replace('"Engine",', '"Engine"\t'), 1, "not a sheet the page wrote"],
-    ["cut inside a quoted cell", point.slice(0, point.indexOf("ring land")), 30, "never closes"],
-    ["cut inside the last line", point.slice(0, -3), 46, "cut short"],
-    ["the last line end cut off", point.slice(0, -2), 46, "does not end with a line end"],
+    ["cut inside a quoted cell", point.slice(0, point.indexOf("ring land")), 32, "never closes"],
+    ["cut inside the last line", point.slice(0, -3), 48, "cut short"],
+    ["the last line end cut off", point.slice(0, -2), 48, "does not end with a line end"],
     ["cut before the set-up", point.slice(0, point.indexOf('"Fit rule"')), 16, "the file ends before the line “Fit rule”"],
     ["cut after the column titles' line, one title short", point.slice(0, firstRow - ',"'.length - titlesEnd.length) + "\r\n",
-      27, "35 cells where the page writes 36"],
+      29, "35 cells where the page writes 36"],
     ["a quote inside a bare cell", point.replace('"Band minimum",-0.010', '"Band minimum",-0.0"10'), 14, "quote inside"],
     ["more after a closing quote", point.replace('"Date","2024-05-01"', '"Date","2024"-05-01'), 2, "after a closing quote"],
     ["a lone carriage return", point.replace('"Band maximum","0,5","thou"\r\n', '"Band maximum","0,5","thou"\r'), 15,
       "carriage return without a line feed"],
     ["a line missing", point.replace('"Piston gauge point","TRUE"\r\n', ""), 12, "should start with “Piston gauge point”"],
-    ["a title changed", point.replace('"Honing allowance"', '"Hone allowance"'), 23, "should start with “Honing allowance”"],
+    ["a title changed", point.replace('"Honing allowance"', '"Hone allowance"'), 25, "should start with “Honing allowance”"],
     ["a cell too many in the header", point.replace('"Date","2024-05-01"', '"Date","2024-05-01",'), 2,
       "3 cells where the page writes 2"],
-    ["a cell too many in a row", point.slice(0, firstRow) + point.slice(firstRow).replace(",,", ",,,"), 28,
+    ["a cell too many in a row", point.slice(0, firstRow) + point.slice(firstRow).replace(",,", ",,,"), 30,
       "37 cells where the page writes 36"],
-    ["a cell too few in a row", point.slice(0, firstRow) + point.slice(firstRow).replace(",,", ","), 28,
+    ["a cell too few in a row", point.slice(0, firstRow) + point.slice(firstRow).replace(",,", ","), 30,
       "35 cells where the page writes 36"],
-    ["a column title changed", point.replace('"Piston ID"', '"Piston"'), 27, "in column 16"],
+    ["a column title changed", point.replace('"Piston ID"', '"Piston"'), 29, "in column 16"],
     ["a unit the page does not know", point.replace('"0,5","thou"', '"0,5","yards"'), 15, "unit “yards”"],
     ["the band's unit changed on the target's line", point.replace('"Target clearance",2.5,"thou"',
-      '"Target clearance",2.5,"mm"'), 22, "in mm where the file gave it in thou"],
-    ["a bare cell that is not a number", point.replace('"Taper limit",0.50', '"Taper limit",0.5x'), 17, "“0.5x”"],
-    ["a decimal point bare in the comma style", comma.replace('"Taper limit";0,50', '"Taper limit";0.50'), 17, "“0.50”"],
+      '"Target clearance",2.5,"mm"'), 24, "in mm where the file gave it in thou"],
+    ["a bare cell that is not a number", point.replace('"Taper limit",0.50', '"Taper limit",0.5x'), 19, "“0.5x”"],
+    ["a decimal point bare in the comma style", comma.replace('"Taper limit";0,50', '"Taper limit";0.50'), 19, "“0.50”"],
     ["a choice the page does not offer", point.replace('"Thrust, bottom"', '"Thrust, lowest"'), 16, "not a choice"],
-    ["a typed value without its unit", point.replace('"3.9978 in"', '"3.9978"'), 28, "should end with its unit, in"],
-    ["a typed value in another unit", point.replace('"3.9978 in"', '"3.9978 mm"'), 28, "should end with its unit, in"],
-    ["a reading in another unit than the bore's", point.replace('"101,603 mm"', '"101,603 in"'), 28,
+    ["a taper rule the page does not offer", point.replace('"Larger top reading against larger bottom reading"',
+      '"Larger top reading"'), 17, "not a choice"],
+    ["an out-of-round rule given as a taper rule", point.replace('"Largest thrust reading against smallest pin reading"',
+      '"Larger top reading against larger bottom reading"'), 18, "not a choice"],
+    ["the taper rule's line missing", point.replace(/"Taper rule",[^\r]*\r\n/, ""), 17, "should start with “Taper rule”"],
+    ["a typed value without its unit", point.replace('"3.9978 in"', '"3.9978"'), 30, "should end with its unit, in"],
+    ["a typed value in another unit", point.replace('"3.9978 in"', '"3.9978 mm"'), 30, "should end with its unit, in"],
+    ["a reading in another unit than the bore's", point.replace('"101,603 mm"', '"101,603 in"'), 30,
       "should end with its unit, mm"],
-    ["seventeen cylinders", csvOfRecord(seventeen, "point"), 40, "cylinder 17; a sheet takes 16"],
+    ["seventeen cylinders", csvOfRecord(seventeen, "point"), 42, "cylinder 17; a sheet takes 16"],
   ];
   for (const [what, text, line, words] of cases) {
     const read = readSheetCsv(text);

@@ -5,8 +5,9 @@
 import "./page_module.js";
 import test from "node:test";
 import assert from "node:assert/strict";
-import { measureBore, readingKey, HEIGHTS, DIRECTIONS, TAPER_DEFINITION, OUT_OF_ROUND_DEFINITION }
+import { measureBore, readingKey, HEIGHTS, DIRECTIONS, DEFAULT_RULES, TAPER_DEFINITIONS, OUT_OF_ROUND_DEFINITIONS }
   from "../../web/logic/readings.js";
+import { SETTINGS, settingChoices } from "../../web/logic/facts.js";
 
 const NO_LIMITS = { taper: "", outOfRound: "", unit: "in" };
 
@@ -208,6 +209,113 @@ test("the words, with the figures in the bore's unit", async () => {
     "Out-of-round 0.0000 in. (0.0000 mm), at height 2 (middle): thrust 3.0010 in., pin 3.0010 in.",
     "The largest reading, the thrust reading at height 3 (bottom), 3.0020 in., is the bore the piston is fitted to.",
   ], describe(inInches, "in", "largest", NO_LIMITS));
-  for (const definition of [TAPER_DEFINITION, OUT_OF_ROUND_DEFINITION])
-    assert.match(definition, /^[A-Z][^.]*\.$/, "one sentence: " + definition);
+});
+
+// Each rule the page offers has its definition, one sentence, the default
+// rules the first offered.
+test("the definitions of each rule", () => {
+  for (const [name, definitions, rule] of [["taperRule", TAPER_DEFINITIONS, DEFAULT_RULES.taper],
+    ["outOfRoundRule", OUT_OF_ROUND_DEFINITIONS, DEFAULT_RULES.outOfRound]]) {
+    const choices = settingChoices(SETTINGS.find((setting) => setting.name === name));
+    assert.deepEqual(Object.keys(definitions), choices, name + ": a definition for each choice");
+    assert.equal(choices[0], rule, name + ": the default");
+    for (const definition of Object.values(definitions))
+      assert.match(definition, /^[A-Z][^.]*\.$/, "one sentence: " + definition);
+  }
+  assert.notEqual(TAPER_DEFINITIONS.direction, TAPER_DEFINITIONS.largest);
+  assert.notEqual(OUT_OF_ROUND_DEFINITIONS.height, OUT_OF_ROUND_DEFINITIONS.largest);
+});
+
+const LARGEST = { taper: "largest", outOfRound: "largest" };
+const describeRules = (readings, unit, rules, limits) =>
+  "measureBore(" + [readings, unit, "largest", limits, rules].map((a) => JSON.stringify(a)).join(", ") + ")";
+
+// The rules of the largest readings: one run each, the larger reading the
+// program's bore; ties go to the first in order (thrust before pin, top
+// before bottom); a figure needs a reading at each of its ends.
+test("the taper and the out-of-round of the largest readings", async () => {
+  const mm = (args, printed, more) => ({ args: ["-m", ...args], printed, verdict: null, ...more });
+  const cases = [
+    ["the example: bottom wider, the pin smallest at the top",
+      { "1-thrust": "86.0120", "1-pin": "86.0100", "3-thrust": "86.0250", "3-pin": "86.0150" }, "mm", LARGEST, {
+        taper: mm(["-b", "86.0250", "-p", "86.0120"], ["0.0005", "0.0130"], { top: "1-thrust", bottom: "3-thrust", wider: "bottom" }),
+        outOfRound: mm(["-b", "86.0250", "-p", "86.0100"], ["0.0006", "0.0150"], { thrust: "3-thrust", pin: "1-pin" }) }],
+    ["top wider; the smallest pin reading in the middle",
+      { "1-thrust": "3.0040", "1-pin": "3.0030", "2-pin": "3.0005", "3-thrust": "3.0010", "3-pin": "3.0020" }, "in", LARGEST, {
+        taper: inches(["-b", "3.0040", "-p", "3.0020"], ["0.0020", "0.0508"], { top: "1-thrust", bottom: "3-pin", wider: "top" }),
+        outOfRound: inches(["-b", "3.0040", "-p", "3.0005"], ["0.0035", "0.0889"], { thrust: "1-thrust", pin: "2-pin" }) }],
+    ["ties: thrust before pin, top before bottom",
+      { "1-thrust": "3.0020", "1-pin": "3.0020", "2-thrust": "3.0020", "2-pin": "3.0010", "3-thrust": "3.0010", "3-pin": "3.0010" },
+      "in", LARGEST, {
+        taper: inches(["-b", "3.0020", "-p", "3.0010"], ["0.0010", "0.0254"], { top: "1-thrust", bottom: "3-thrust", wider: "top" }),
+        outOfRound: inches(["-b", "3.0020", "-p", "3.0010"], ["0.0010", "0.0254"], { thrust: "1-thrust", pin: "2-pin" }) }],
+    ["every reading equal", ALL_EQUAL, "in", LARGEST, {
+      taper: inches(["-b", "3.0030", "-p", "3.0030"], ["0.0000", "0.0000"], { top: "1-thrust", bottom: "3-thrust", wider: "neither" }),
+      outOfRound: inches(["-b", "3.0030", "-p", "3.0030"], ["0.0000", "0.0000"], { thrust: "1-thrust", pin: "1-pin" }) }],
+    ["the pin larger than the thrust: still a size",
+      { "1-thrust": "3.0010", "2-pin": "3.0050", "3-pin": "3.0040" }, "in", LARGEST, {
+        taper: inches(["-b", "3.0040", "-p", "3.0010"], ["0.0030", "0.0762"], { top: "1-thrust", bottom: "3-pin", wider: "bottom" }),
+        outOfRound: inches(["-b", "3.0040", "-p", "3.0010"], ["0.0030", "0.0762"], { thrust: "1-thrust", pin: "3-pin" }) }],
+    ["no pin reading: a taper, no out-of-round", { "1-thrust": "3.0030", "3-thrust": "3.0010" }, "in", LARGEST, {
+      taper: inches(["-b", "3.0030", "-p", "3.0010"], ["0.0020", "0.0508"], { top: "1-thrust", bottom: "3-thrust", wider: "top" }),
+      outOfRound: null }],
+    ["no bottom reading: no taper", { "1-pin": "3.0030", "2-thrust": "3.0040", "2-pin": "3.0010" }, "in", LARGEST, {
+      taper: null,
+      outOfRound: inches(["-b", "3.0040", "-p", "3.0010"], ["0.0030", "0.0762"], { thrust: "2-thrust", pin: "2-pin" }) }],
+    ["a refused reading is no end", { "1-thrust": "abc", "1-pin": "3.0030", "3-thrust": "3.0050", "3-pin": "0" }, "in", LARGEST, {
+      taper: inches(["-b", "3.0050", "-p", "3.0030"], ["0.0020", "0.0508"], { top: "1-pin", bottom: "3-thrust", wider: "bottom" }),
+      outOfRound: inches(["-b", "3.0050", "-p", "3.0030"], ["0.0020", "0.0508"], { thrust: "3-thrust", pin: "1-pin" }) }],
+    ["one rule each way, the other the default",
+      { "1-thrust": "3.0040", "1-pin": "3.0010", "3-thrust": "3.0010", "3-pin": "3.0045" }, "in",
+      { taper: "largest", outOfRound: "height" }, {
+        taper: inches(["-b", "3.0045", "-p", "3.0040"], ["0.0005", "0.0127"], { top: "1-thrust", bottom: "3-pin", wider: "bottom" }),
+        outOfRound: inches(["-b", "3.0045", "-p", "3.0010"], ["0.0035", "0.0889"], { height: 3 }) }],
+    ["the default taper, the largest out-of-round",
+      { "1-thrust": "3.0040", "1-pin": "3.0010", "3-thrust": "3.0010", "3-pin": "3.0045" }, "in",
+      { taper: "direction", outOfRound: "largest" }, {
+        taper: inches(["-b", "3.0045", "-p", "3.0010"], ["0.0035", "0.0889"], { direction: "pin", wider: "bottom" }),
+        outOfRound: inches(["-b", "3.0040", "-p", "3.0010"], ["0.0030", "0.0762"], { thrust: "1-thrust", pin: "1-pin" }) }],
+  ];
+  for (const [what, readings, unit, rules, want] of cases) {
+    const result = await measureBore(readings, unit, "largest", NO_LIMITS, rules);
+    assert.deepEqual({ taper: figure(result.taper), outOfRound: figure(result.outOfRound) }, want,
+      what + ": " + describeRules(readings, unit, rules, NO_LIMITS));
+  }
+});
+
+test("without rules, and with the default rules, the figures are the same", async () => {
+  const readings = { "1-thrust": "3.0040", "1-pin": "3.0010", "3-thrust": "3.0010", "3-pin": "3.0045", "2-pin": "3.0001" };
+  const limits = { taper: "0.003", outOfRound: "0.003", unit: "in" };
+  assert.deepEqual(await measureBore(readings, "in", "thrust-1", limits, DEFAULT_RULES),
+    await measureBore(readings, "in", "thrust-1", limits), describeRules(readings, "in", DEFAULT_RULES, limits));
+});
+
+test("the words of the largest readings say where the figure comes from", async () => {
+  const readings = { "1-thrust": "86.0120", "1-pin": "86.0100", "3-thrust": "86.0250", "3-pin": "86.0150" };
+  const cases = [
+    ["mm", NO_LIMITS, {
+      taper: "Taper 0.0130 mm (0.0005 in.), the larger top reading less the larger bottom reading: the bore is " +
+        "larger at the bottom than at the top (top 86.0120 mm, bottom 86.0250 mm).",
+      outOfRound: "Out-of-round 0.0150 mm (0.0006 in.), the largest thrust reading less the smallest pin reading: " +
+        "thrust 86.0250 mm (bottom), pin 86.0100 mm (top)." }],
+    ["mm", { taper: "0.010", outOfRound: "0.015", unit: "mm" }, {
+      taper: "Taper 0.0130 mm (0.0005 in.), the larger top reading less the larger bottom reading: the bore is " +
+        "larger at the bottom than at the top (top 86.0120 mm, bottom 86.0250 mm). Over the taper limit of " +
+        "0.010 mm: the bore must be honed or bored before a piston is fitted.",
+      outOfRound: "Out-of-round 0.0150 mm (0.0006 in.), the largest thrust reading less the smallest pin reading: " +
+        "thrust 86.0250 mm (bottom), pin 86.0100 mm (top). Within the out-of-round limit of 0.015 mm." }],
+  ];
+  for (const [unit, limits, want] of cases) {
+    const result = await measureBore(readings, unit, "largest", limits, LARGEST);
+    assert.deepEqual({ taper: result.taper.words, outOfRound: result.outOfRound.words }, want,
+      describeRules(readings, unit, LARGEST, limits));
+  }
+  const shapes = [
+    [{ "1-thrust": "3.0030", "3-pin": "3.0010" }, "the bore is larger at the top than at the bottom (top 3.0030 in., bottom 3.0010 in.)."],
+    [{ "1-pin": "3.0010", "3-pin": "3.0010" }, "the bore is the same at the top and the bottom (top 3.0010 in., bottom 3.0010 in.)."],
+  ];
+  for (const [shape, end] of shapes) {
+    const words = (await measureBore(shape, "in", "largest", NO_LIMITS, LARGEST)).taper.words;
+    assert.ok(words.endsWith(end), describeRules(shape, "in", LARGEST, NO_LIMITS) + ": " + words);
+  }
 });

@@ -31,6 +31,8 @@ HEIGHTS = [1, 2, 3]
 DIRECTIONS = ["thrust", "pin"]
 KEYS = [f"{height}-{direction}" for height in HEIGHTS for direction in DIRECTIONS]
 RULES = ["largest", "thrust-1", "thrust-2", "thrust-3"]
+TAPER_RULES = ["direction", "largest"]
+OUT_OF_ROUND_RULES = ["height", "largest"]
 RANDOM_ENGINES = 300
 # The same engines on every run, so that a failure repeats; PISTFIT_SEED
 # chooses others.
@@ -85,6 +87,15 @@ def first_largest(items, unit):
     return best
 
 
+def first_smallest(items, unit):
+    """The first item no later one is below, by its printed text in UNIT's system."""
+    best = items[0]
+    for item in items[1:]:
+        if Decimal(item["printed"][system(unit)]) < Decimal(best["printed"][system(unit)]):
+            best = item
+    return best
+
+
 def usable_limit(text, unit):
     if text == "" or unit not in UNITS or not PLAIN.fullmatch(text) or Decimal(text) <= 0:
         return None
@@ -101,6 +112,7 @@ def verdict(printed, limit, unit):
 def expected_measure(native, bore):
     """What measureBore must give of BORE, without its words."""
     readings, unit, rule, limits = bore["readings"], bore["unit"], bore["rule"], bore["limits"]
+    rules = bore.get("rules", {"taper": "direction", "outOfRound": "height"})
     given = {}
     for key in KEYS:
         text = readings.get(key, "")
@@ -117,25 +129,48 @@ def expected_measure(native, bore):
         args = pair_args(larger["text"], smaller["text"], unit)
         return [text.lstrip("-") for text in native.values(args)["clearance"]], args, order
 
+    def wider_of(order):
+        return "top" if order > 0 else "bottom" if order < 0 else "neither"
+
+    def present(keys):
+        return [given[key] for key in keys if key in given]
+
     # Taper is a size: whichever end is wider, and the words say which.
-    tapers = []
-    for direction in DIRECTIONS:
-        top, bottom = given.get(f"1-{direction}"), given.get(f"3-{direction}")
-        if top and bottom:
+    taper = None
+    if rules["taper"] == "largest":
+        tops, bottoms = present(["1-thrust", "1-pin"]), present(["3-thrust", "3-pin"])
+        if tops and bottoms:
+            top, bottom = first_largest(tops, unit), first_largest(bottoms, unit)
             size, args, order = size_between(top, bottom)
-            wider = "top" if order > 0 else "bottom" if order < 0 else "neither"
-            tapers.append({"printed": size, "direction": direction, "wider": wider, "args": args})
-    taper = first_largest(tapers, unit) if tapers else None
+            taper = {"printed": size, "top": top["key"], "bottom": bottom["key"], "wider": wider_of(order),
+                     "args": args}
+    else:
+        tapers = []
+        for direction in DIRECTIONS:
+            top, bottom = given.get(f"1-{direction}"), given.get(f"3-{direction}")
+            if top and bottom:
+                size, args, order = size_between(top, bottom)
+                tapers.append({"printed": size, "direction": direction, "wider": wider_of(order), "args": args})
+        taper = first_largest(tapers, unit) if tapers else None
     if taper:
         taper["verdict"] = verdict(taper["printed"], taper_limit, limits["unit"])
 
-    rounds = []
-    for height in HEIGHTS:
-        thrust, pin = given.get(f"{height}-thrust"), given.get(f"{height}-pin")
-        if thrust and pin:
+    out_of_round = None
+    if rules["outOfRound"] == "largest":
+        thrusts = present([f"{height}-thrust" for height in HEIGHTS])
+        pins = present([f"{height}-pin" for height in HEIGHTS])
+        if thrusts and pins:
+            thrust, pin = first_largest(thrusts, unit), first_smallest(pins, unit)
             size, args, _ = size_between(thrust, pin)
-            rounds.append({"printed": size, "height": height, "args": args})
-    out_of_round = first_largest(rounds, unit) if rounds else None
+            out_of_round = {"printed": size, "thrust": thrust["key"], "pin": pin["key"], "args": args}
+    else:
+        rounds = []
+        for height in HEIGHTS:
+            thrust, pin = given.get(f"{height}-thrust"), given.get(f"{height}-pin")
+            if thrust and pin:
+                size, args, _ = size_between(thrust, pin)
+                rounds.append({"printed": size, "height": height, "args": args})
+        out_of_round = first_largest(rounds, unit) if rounds else None
     if out_of_round:
         out_of_round["verdict"] = verdict(out_of_round["printed"], round_limit, limits["unit"])
 
@@ -195,8 +230,16 @@ def no_limits(unit="in"):
     return {"taper": "", "outOfRound": "", "unit": unit}
 
 
-def bore(readings, unit="in", rule="largest", limits=None):
-    return {"readings": readings, "unit": unit, "rule": rule, "limits": limits or no_limits()}
+def bore(readings, unit="in", rule="largest", limits=None, rules=None):
+    """A bore to measure; without RULES, measured without the argument, by the default rules."""
+    given = {"readings": readings, "unit": unit, "rule": rule, "limits": limits or no_limits()}
+    if rules is not None:
+        given["rules"] = rules
+    return given
+
+
+def largest_rules(taper="largest", out_of_round="largest"):
+    return {"taper": taper, "outOfRound": out_of_round}
 
 
 EDGE_CASES = [
@@ -233,6 +276,27 @@ EDGE_CASES = [
         {"taper": "+0.001", "outOfRound": "1e-3", "unit": "in"},
         {"taper": "0.001", "outOfRound": "0.001", "unit": "yards"},
     ]],
+    # The rules of the largest readings: the top and bottom readings in
+    # different directions, the bottom wider, ties first in order, one
+    # direction missing, every reading equal, pin above thrust.
+    bore({"1-thrust": "86.010", "1-pin": "86.012", "3-thrust": "86.025", "3-pin": "86.010", "2-thrust": "86.020"},
+         "mm", rules=largest_rules(), limits={"taper": "0.010", "outOfRound": "0.015", "unit": "mm"}),
+    bore({"1-thrust": "3.0020", "1-pin": "3.0020", "3-thrust": "3.0010", "3-pin": "3.0010",
+          "2-thrust": "3.0020", "2-pin": "3.0010"}, rules=largest_rules()),
+    bore({"1-pin": "3.0030", "3-pin": "3.0010", "2-thrust": "3.0040"}, rules=largest_rules()),
+    bore({"1-thrust": "3.0030", "3-thrust": "3.0010"}, rules=largest_rules()),
+    bore({"1-pin": "3.0030", "2-pin": "3.0010"}, rules=largest_rules()),
+    bore({key: "3.0030" for key in KEYS}, "thou", rules=largest_rules()),
+    bore({"1-thrust": "3.0010", "2-pin": "3.0050", "3-pin": "3.0040", "3-thrust": "3.0010"}, rules=largest_rules()),
+    bore({"1-thrust": "3.00001", "1-pin": "3.00004", "3-thrust": "3.00004", "3-pin": "3.00001"}, "in",
+         rules=largest_rules()),
+    bore({"1-thrust": "76200", "1-pin": "76201", "3-thrust": "76201.4", "3-pin": "abc"}, "um", rules=largest_rules()),
+    bore({"1-thrust": "3.0040", "3-thrust": "3.0010", "1-pin": "3.0010", "3-pin": "3.0045"},
+         rules=largest_rules("largest", "height")),
+    bore({"1-thrust": "3.0040", "3-thrust": "3.0010", "1-pin": "3.0010", "3-pin": "3.0045"},
+         rules=largest_rules("direction", "largest")),
+    bore({"1-thrust": "3.0040", "3-thrust": "3.0010", "1-pin": "3.0010", "3-pin": "3.0045"},
+         rules=largest_rules("direction", "height")),
 ]
 
 REFUSED_TEXTS = ["abc", "0", "0.000", "-3.001", "3,001", "3.001 in", "3.001mm", ""]
@@ -269,7 +333,8 @@ def random_bore(rng):
     taper, limit_unit = random_limit(rng)
     out_of_round, _ = random_limit(rng)
     limits = {"taper": taper, "outOfRound": out_of_round, "unit": limit_unit}
-    return bore(readings, unit, rng.choice(RULES), limits)
+    rules = {"taper": rng.choice(TAPER_RULES), "outOfRound": rng.choice(OUT_OF_ROUND_RULES)}
+    return bore(readings, unit, rng.choice(RULES), limits, rules if rng.random() < 0.9 else None)
 
 
 class AgainstTheNativeProgram(unittest.TestCase):

@@ -11,7 +11,8 @@
 // spreadsheet that looks past the quotes. csvread.js reads the file back.
 import { parseDecimal } from "./decimal.js";
 import {
-  DIMENSIONS, HEADER_FIELDS, READING_HEIGHTS, READING_DIRECTIONS, FIT_RULES, TEMPERATURE_UNITS, readingKey, hasOwn,
+  DIMENSIONS, HEADER_FIELDS, READING_HEIGHTS, READING_DIRECTIONS, FIT_RULES, TAPER_RULES, OUT_OF_ROUND_RULES,
+  TEMPERATURE_UNITS, readingKey, hasOwn,
 } from "./facts.js";
 import { emptyState } from "./record.js";
 
@@ -76,6 +77,8 @@ function csvWithUnit(text, unit) {
 export function csvSetup(sheet, band) {
   return {
     fitRule: sheet.fitRule,
+    taperRule: sheet.taperRule,
+    outOfRoundRule: sheet.outOfRoundRule,
     limits: { ...sheet.limits },
     grades: { ...sheet.grades },
     boreTo: { target: sheet.boreTo.target, allowance: sheet.boreTo.allowance, unit: band.unit },
@@ -91,6 +94,8 @@ export function csvSetup(sheet, band) {
 // "choice" is written as its title.
 export const SETUP_LINES = [
   ["Fit rule", "choice", "fitRule"],
+  ["Taper rule", "choice", "taperRule"],
+  ["Out-of-round rule", "choice", "outOfRoundRule"],
   ["Taper limit", "bound", "limits", "taper"],
   ["Out-of-round limit", "bound", "limits", "outOfRound"],
   ["Grades", "text", "grades", "text"],
@@ -108,6 +113,8 @@ export const TEMPERATURE_LINE = "Temperature warning";
 // Each choice's values and the titles they are written as.
 export const CHOICE_TITLES = {
   fitRule: Object.fromEntries(FIT_RULES.map(({ rule, title }) => [rule, title])),
+  taperRule: Object.fromEntries(TAPER_RULES.map(({ rule, title }) => [rule, title])),
+  outOfRoundRule: Object.fromEntries(OUT_OF_ROUND_RULES.map(({ rule, title }) => [rule, title])),
   temperatureUnit: Object.fromEntries(Object.entries(TEMPERATURE_UNITS).map(([unit, { symbol }]) => [unit, symbol])),
 };
 

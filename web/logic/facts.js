@@ -45,6 +45,11 @@ export const READING_KEYS = READING_HEIGHTS.flatMap(({ height }) =>
 // Which reading becomes the bore a piston is fitted to.
 export const FIT_RULES = facts.fitRules;
 
+// How the taper and the out-of-round are taken from the readings, the first
+// of each the default.
+export const TAPER_RULES = facts.taperRules;
+export const OUT_OF_ROUND_RULES = facts.outOfRoundRules;
+
 // The temperature scales the sheet's temperatures may be in, the first
 // the default, each with its reference and the range close enough to it.
 export const TEMPERATURE_UNITS = facts.temperatureUnits;
@@ -58,7 +63,9 @@ export const SETTINGS = facts.settings;
 // thrust then pin axis; or by direction, thrust top to bottom, then pin axis.
 export const MEASURE_ORDERS = facts.measureOrders;
 
-const CHOICES = { fitRules: FIT_RULES.map(({ rule }) => rule), temperatureUnits: Object.keys(TEMPERATURE_UNITS),
+const CHOICES = { fitRules: FIT_RULES.map(({ rule }) => rule),
+  taperRules: TAPER_RULES.map(({ rule }) => rule), outOfRoundRules: OUT_OF_ROUND_RULES.map(({ rule }) => rule),
+  temperatureUnits: Object.keys(TEMPERATURE_UNITS),
   measureOrders: MEASURE_ORDERS.map(({ order }) => order) };
 export const settingChoices = (setting) => CHOICES[setting.choices];
 export function settingDefault(setting) {

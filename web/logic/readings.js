@@ -14,11 +14,22 @@ export const HEIGHTS = READING_HEIGHTS.map(({ height }) => height);
 export const DIRECTIONS = READING_DIRECTIONS.map(({ direction }) => direction);
 export { readingKey };
 
-export const TAPER_DEFINITION = "Taper is the difference between the bore at the top (1) and at the bottom (3), " +
-  "measured in the same direction, whichever end is larger; the larger of the thrust and pin figures is the " +
-  "bore's taper.";
-export const OUT_OF_ROUND_DEFINITION = "Out-of-round is the difference between the thrust and the pin " +
-  "readings at one height; the largest difference over the heights is the bore's out-of-round.";
+// What each rule of taper and of out-of-round takes as the figure, the
+// first rule of each the default.
+export const DEFAULT_RULES = { taper: "direction", outOfRound: "height" };
+export const TAPER_DEFINITIONS = {
+  direction: "Taper is the difference between the bore at the top (1) and at the bottom (3), " +
+    "measured in the same direction, whichever end is larger; the larger of the thrust and pin figures is the " +
+    "bore's taper.",
+  largest: "Taper is the difference between the larger of the two top (1) readings and the larger of the two " +
+    "bottom (3) readings, whichever end is larger.",
+};
+export const OUT_OF_ROUND_DEFINITIONS = {
+  height: "Out-of-round is the difference between the thrust and the pin readings at one height; the largest " +
+    "difference over the heights is the bore's out-of-round.",
+  largest: "Out-of-round is the difference between the largest thrust reading and the smallest pin reading, " +
+    "at whatever heights they are.",
+};
 
 const HEIGHT_NAMES = { 1: "top", 2: "middle", 3: "bottom" };
 const TOP = 1;
@@ -38,6 +49,11 @@ const comparePrinted = (a, b, unit) => compareDecimal(a[printedIndex(unit)], b[p
 // The first item whose printed value no later one exceeds.
 function largestOf(items, unit) {
   return items.reduce((best, item) => comparePrinted(item.printed, best.printed, unit) > 0 ? item : best);
+}
+
+// The first item whose printed value no later one is below.
+function smallestOf(items, unit) {
+  return items.reduce((best, item) => comparePrinted(item.printed, best.printed, unit) < 0 ? item : best);
 }
 
 // A printed value in `unit` alone, with the unit's short form: "3.0010 in.".
@@ -159,7 +175,7 @@ function taperSentence(printed, direction, wider, top, bottom, unit) {
 // The size between top and bottom in each direction that has both, one
 // run each; the larger of the sizes is the bore's taper, whichever end is
 // the wider.
-async function measureTaper(readings, unit, limit, limitUnit) {
+async function measureTaperByDirection(readings, unit, limit, limitUnit) {
   const figures = [];
   for (const direction of DIRECTIONS) {
     const top = readings.get(readingKey(TOP, direction));
@@ -179,6 +195,32 @@ async function measureTaper(readings, unit, limit, limitUnit) {
   return { printed, direction, wider, args, verdict, words };
 }
 
+// The larger top reading less the larger bottom reading, as a size, one
+// run; the first in order of each pair on a tie.
+async function measureTaperOfLargest(readings, unit, limit, limitUnit) {
+  const atHeight = (height) => DIRECTIONS.map((direction) => readings.get(readingKey(height, direction)))
+    .filter((reading) => reading !== undefined);
+  const tops = atHeight(TOP);
+  const bottoms = atHeight(BOTTOM);
+  if (tops.length === 0 || bottoms.length === 0)
+    return null;
+  const top = largestOf(tops, unit);
+  const bottom = largestOf(bottoms, unit);
+  const size = await sizeBetween(top, bottom, unit);
+  if (size === null)
+    return null;
+  const { printed, args } = size;
+  const wider = widerEnd(top, bottom, unit);
+  const verdict = limitVerdict(printed, limit, limitUnit);
+  const words = "Taper " + valueInUnit(printed, unit) + ", the larger top reading less the larger bottom " +
+    "reading: " + SHAPES[wider] + " (top " + amountAlone(top.printed, unit) + ", bottom " +
+    endSentence(amountAlone(bottom.printed, unit) + ")") + verdictWords(verdict, "taper", limit, limitUnit);
+  return { printed, top: top.key, bottom: bottom.key, wider, args, verdict, words };
+}
+
+const measureTaper = (readings, unit, rule, limit, limitUnit) =>
+  (rule === "largest" ? measureTaperOfLargest : measureTaperByDirection)(readings, unit, limit, limitUnit);
+
 // The larger of two readings less the smaller, one run: a size, whichever
 // is the larger. A tie in the unit's system runs `first` less `second`,
 // and the size of that difference is the figure, whichever its sign.
@@ -190,7 +232,9 @@ async function sizeBetween(first, second, unit) {
   return { printed: difference.values.clearance.map((text) => text.replace(/^-/, "")), args: difference.args };
 }
 
-async function measureOutOfRound(readings, unit, limit, limitUnit) {
+// At each height with both readings, thrust against pin, one run each;
+// the largest of the sizes is the bore's out-of-round.
+async function measureOutOfRoundByHeight(readings, unit, limit, limitUnit) {
   const figures = [];
   for (const height of HEIGHTS) {
     const thrust = readings.get(readingKey(height, "thrust"));
@@ -210,6 +254,32 @@ async function measureOutOfRound(readings, unit, limit, limitUnit) {
     endSentence(amountAlone(pin.printed, unit)) + verdictWords(verdict, "out-of-round", limit, limitUnit);
   return { printed, height, args, verdict, words };
 }
+
+// The largest thrust reading less the smallest pin reading, as a size,
+// one run; the first in order of each on a tie.
+async function measureOutOfRoundOfLargest(readings, unit, limit, limitUnit) {
+  const inDirection = (direction) => HEIGHTS.map((height) => readings.get(readingKey(height, direction)))
+    .filter((reading) => reading !== undefined);
+  const thrusts = inDirection("thrust");
+  const pins = inDirection("pin");
+  if (thrusts.length === 0 || pins.length === 0)
+    return null;
+  const thrust = largestOf(thrusts, unit);
+  const pin = smallestOf(pins, unit);
+  const size = await sizeBetween(thrust, pin, unit);
+  if (size === null)
+    return null;
+  const { printed, args } = size;
+  const verdict = limitVerdict(printed, limit, limitUnit);
+  const words = "Out-of-round " + valueInUnit(printed, unit) + ", the largest thrust reading less the smallest " +
+    "pin reading: thrust " + amountAlone(thrust.printed, unit) + " (" + HEIGHT_NAMES[thrust.height] + "), pin " +
+    endSentence(amountAlone(pin.printed, unit) + " (" + HEIGHT_NAMES[pin.height] + ")") +
+    verdictWords(verdict, "out-of-round", limit, limitUnit);
+  return { printed, thrust: thrust.key, pin: pin.key, args, verdict, words };
+}
+
+const measureOutOfRound = (readings, unit, rule, limit, limitUnit) =>
+  (rule === "largest" ? measureOutOfRoundOfLargest : measureOutOfRoundByHeight)(readings, unit, limit, limitUnit);
 
 // --- The fitting reading. ----------------------------------------------------
 
@@ -261,7 +331,9 @@ export const limitsProblemOf = (limits) => readLimits(limits).problem;
 
 // --- The whole. ----------------------------------------------------------------
 
-export async function measureBore(readings, unit, rule, limits) {
+// The readings measured, in `unit`; `rule` picks the fitting reading and
+// `rules` how the taper and the out-of-round are taken.
+export async function measureBore(readings, unit, rule, limits, rules = DEFAULT_RULES) {
   const given = [];
   const refused = [];
   for (const place of PLACES) {
@@ -276,8 +348,8 @@ export async function measureBore(readings, unit, rule, limits) {
   }
   const { usable, problem } = readLimits(limits);
   const byPlace = byKey(given);
-  const taper = await measureTaper(byPlace, unit, usable.taper, limits.unit);
-  const outOfRound = await measureOutOfRound(byPlace, unit, usable.outOfRound, limits.unit);
+  const taper = await measureTaper(byPlace, unit, rules.taper, usable.taper, limits.unit);
+  const outOfRound = await measureOutOfRound(byPlace, unit, rules.outOfRound, usable.outOfRound, limits.unit);
   const { fitting, fittingWords } = chooseFitting(given, refused, unit, rule);
   return {
     given: given.map(({ key, height, direction, text, printed }) => ({ key, height, direction, text, printed })),

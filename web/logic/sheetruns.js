@@ -13,10 +13,10 @@ import { measuredBore, sizesAgainstBore } from "./machining.js";
 import { csvSetup } from "./csv.js";
 
 // What a row's outcome was run from: its values and readings, the units,
-// the band, the limits, the rule of the fitting reading, the grades and the
-// machinist's target.
+// the band, the limits, the rules of the fitting reading, the taper and the
+// out-of-round, the grades and the machinist's target.
 export const runKey = (row, sheet, band) => JSON.stringify([DIMENSIONS.map(({ name }) => row[name]), row.readings,
-  sheet.units, band, sheet.limits, sheet.fitRule, sheet.grades, sheet.boreTo]);
+  sheet.units, band, sheet.limits, sheet.fitRule, sheet.taperRule, sheet.outOfRoundRule, sheet.grades, sheet.boreTo]);
 
 // The row's outcome when it is the run of what the row holds now, else null.
 export const currentOutcome = (row, sheet, band) =>
@@ -81,7 +81,8 @@ export async function sheetSettled() {
 async function runRow(row, sheet, band) {
   const units = { ...sheet.units };
   const geometry = readingsGiven(row) ?
-    await orNothing(measureBore({ ...row.readings }, units.bore, sheet.fitRule, { ...sheet.limits })) : null;
+    await orNothing(measureBore({ ...row.readings }, units.bore, sheet.fitRule, { ...sheet.limits },
+      { taper: sheet.taperRule, outOfRound: sheet.outOfRoundRule })) : null;
   const bore = geometry !== null && geometry.fitting !== null ? geometry.fitting.text : row.bore;
   const entries = DIMENSIONS.map(({ name }) => ({ name, text: name === "bore" ? bore : row[name], unit: units[name] }));
   const outcome = await calculate(entries, units, { ...band });

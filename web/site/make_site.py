@@ -311,6 +311,8 @@ def expand(page, facts):
     page = replace_once(page, "<!--header-fields-->\n", header_fields(facts["headerFields"]))
     page = replace_once(page, "<!--reading-cells-->\n", reading_cells(facts["readings"]))
     page = replace_once(page, "<!--fit-rule-options-->", fit_rule_options(facts["fitRules"]))
+    page = replace_once(page, "<!--taper-rule-options-->", fit_rule_options(facts["taperRules"]))
+    page = replace_once(page, "<!--out-of-round-rule-options-->", fit_rule_options(facts["outOfRoundRules"]))
     page = replace_once(page, "<!--measure-order-options-->", measure_order_options(facts["measureOrders"]))
     page = replace_once(page, "<!--temperature-unit-options-->", temperature_unit_options(facts["temperatureUnits"]))
     page = band_rows(page, options)

@@ -6,7 +6,7 @@ import { changeUnit } from "../widgets/units.js";
 import { $, showRefusedLines, showFieldProblems } from "../widgets/dom.js";
 import { state, edit } from "../state.js";
 import { checkedUnit, settingOf as settingOfSheet, putSetting } from "../logic/record.js";
-import { limitsProblemOf, TAPER_DEFINITION, OUT_OF_ROUND_DEFINITION } from "../logic/readings.js";
+import { limitsProblemOf, TAPER_DEFINITIONS, OUT_OF_ROUND_DEFINITIONS } from "../logic/readings.js";
 import { sheetGrades, orNothing, temperatureWarnings } from "../logic/sheetruns.js";
 import { showPrinted } from "../widgets/print.js";
 import { NUMBER_FIELDS, fieldProblems, putFieldText } from "../logic/fields.js";
@@ -27,13 +27,19 @@ function markUnusedSettings() {
     header.temperatureBlock === "" && header.temperaturePistons === "");
 }
 
+// The definitions of taper and out-of-round the sheet's rules take.
+function showDefinitions() {
+  $("reading-definitions").textContent = TAPER_DEFINITIONS[state.sheet.taperRule] + " " +
+    OUT_OF_ROUND_DEFINITIONS[state.sheet.outOfRoundRule];
+}
+
 export function showSettings() {
   for (const { name, id } of HEADER_FIELDS)
     $(id).value = state.sheet.header[name];
   markUnusedSettings();
   for (const setting of SETTINGS)
     $(setting.id).value = settingOf(setting);
-  $("reading-definitions").textContent = TAPER_DEFINITION + " " + OUT_OF_ROUND_DEFINITION;
+  showDefinitions();
   $("limits-problem").textContent = limitsProblemOf(state.sheet.limits);
 }
 
@@ -99,6 +105,7 @@ function settingEdited(setting, value, how = {}) {
   showPrinted("sheet");
   $("limits-problem").textContent = limitsProblemOf(state.sheet.limits);
   markUnusedSettings();
+  showDefinitions();
 }
 
 // The limits' unit converts the limits typed; the program has no run for
