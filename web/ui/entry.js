@@ -88,10 +88,8 @@ function nextWords(input) {
 }
 
 // A box focused has its text selected, so that a new value replaces the
-// old. A click into a box would put the caret back at its mouseup, so the
-// mouseup of the click that focused it is held.
+// old.
 const isBox = (element) => isReading(element) || isValue(element);
-let clickedInto = null;
 function onFocusin(event) {
   const input = event.target;
   if (isReading(input))
@@ -103,16 +101,6 @@ function onFocusin(event) {
 function onFocusout(event) {
   if (isReading(event.target) && !isReading(event.relatedTarget))
     $("measure-next").textContent = "";
-}
-
-function onMousedown(event) {
-  clickedInto = isBox(event.target) && event.target !== document.activeElement ? event.target : null;
-}
-
-function onMouseup(event) {
-  if (event.target === clickedInto)
-    event.preventDefault();
-  clickedInto = null;
 }
 
 // The keyboard's Enter key says "done" on the sheet's last reading, "next"
@@ -133,8 +121,6 @@ export function bindEntry() {
   table.addEventListener("keydown", onKeydown);
   table.addEventListener("focusin", onFocusin);
   table.addEventListener("focusout", onFocusout);
-  table.addEventListener("mousedown", onMousedown);
-  table.addEventListener("mouseup", onMouseup);
   new MutationObserver(markEnterKeys).observe(sheetBody(), { childList: true });
   $("measure-order").addEventListener("change", markEnterKeys);
   markEnterKeys();
