@@ -192,6 +192,29 @@ class ReadOrRefused(support.PageTest):
             lambda d: d.find_element(By.ID, "temperature-block").get_property("value") == "20.5")
 
 
+class MissedRevolution(support.PageTest):
+    def test_a_reading_a_revolution_off_is_flagged(self):
+        self.open("units=mm,mm,mm")
+        support.fill_sheet(self.driver, [{"piston": "85.980"}])
+        row = support.sheet_rows(self.driver)[0]
+        support.type_readings(row, {"1-thrust": "86.012", "1-pin": "86.010", "2-thrust": "86.112", "2-pin": "86.011"})
+        box = self.driver.find_element(By.ID, "dial-revolution")
+        box.send_keys("0.1")
+        support.sheet_state(self.driver)
+        warning = support.sheet_rows(self.driver)[0].find_element(By.CLASS_NAME, "revolution-warning").text
+        self.assertEqual(warning, "⚠ Thrust reading, middle, 86.1120 mm (3.3902 in.): it differs from every other "
+                         "reading of this bore by half a revolution of the dial (0.1 mm) or more, so a revolution may "
+                         "have been missed. Measure it again.")
+        box.clear()
+        box.send_keys("0,3")
+        support.WebDriverWait(self.driver, support.WAIT_SECONDS).until(
+            lambda d: "The dial's revolution is not used" in d.find_element(By.ID, "limits-problem").text)
+        self.assertEqual(box.get_attribute("aria-invalid"), "true")
+        support.sheet_state(self.driver)
+        self.assertEqual(support.sheet_rows(self.driver)[0].find_element(By.CLASS_NAME, "revolution-warning").text, "",
+                         "no revolution, no flag")
+
+
 class UnitChange(support.PageTest):
     def test_a_unit_changed_under_values_keeps_or_converts_them_out_loud(self):
         self.open("units=mm,mm,mm")

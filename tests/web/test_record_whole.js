@@ -22,7 +22,8 @@ const TEXT_PLACES = [
   { path: ["sheet", "rows", 0, "note"], key: "row-note" },
   ...READING_KEYS.map((reading) => ({ path: ["sheet", "rows", 0, "readings", reading],
     key: "r1-" + reading.replace(/^(\d)-(.).*$/, "$1$2") })),
-  ...SETTINGS.filter(({ kind }) => kind === "text").map(({ part, name, key }) => ({ path: ["sheet", part, name], key })),
+  ...SETTINGS.filter(({ kind }) => kind === "text").map(({ part, name, key }) =>
+    ({ path: part === "sheet" ? ["sheet", name] : ["sheet", part, name], key })),
   { path: ["match", "bores"], key: "match-bores" },
   { path: ["match", "pistons"], key: "match-pistons" },
 ];

@@ -15,6 +15,7 @@ export const NUMBER_FIELDS = [
   { ids: ["band-max", "sheet-band-max"], part: "band", name: "max", what: "the band's maximum", read: "decimal" },
   { ids: ["taper-max"], part: "limits", name: "taper", what: "the taper limit", read: "decimal" },
   { ids: ["out-of-round-max"], part: "limits", name: "outOfRound", what: "the out-of-round limit", read: "decimal" },
+  { ids: ["dial-revolution"], part: "sheet", name: "dialRevolution", what: "the dial's revolution", read: "decimal" },
   { ids: ["target-clearance"], part: "boreTo", name: "target", what: "the target clearance", read: "program" },
   { ids: ["hone-allowance"], part: "boreTo", name: "allowance", what: "the honing allowance", read: "program" },
   { ids: ["temperature-block"], part: "header", name: "temperatureBlock", what: "the block temperature", read: "program" },
@@ -22,13 +23,13 @@ export const NUMBER_FIELDS = [
     read: "program" },
 ];
 
-export const fieldText = (state, { part, name }) => part === "band" ? state.band[name] : state.sheet[part][name];
+// A field's part: the band, the sheet itself, or a part of the sheet.
+const partOf = (state, part) => part === "band" ? state.band : part === "sheet" ? state.sheet : state.sheet[part];
+
+export const fieldText = (state, { part, name }) => partOf(state, part)[name];
 
 export function putFieldText(state, { part, name }, text) {
-  if (part === "band")
-    state.band[name] = text;
-  else
-    state.sheet[part][name] = text;
+  partOf(state, part)[name] = text;
 }
 
 

@@ -10,13 +10,15 @@ import { readGrades, gradeFits, gradesWords, boreToSizes } from "./grades.js";
 import { engineSummary, temperatureWarning } from "./summary.js";
 import { heldVerdictSentence } from "./words.js";
 import { measuredBore, sizesAgainstBore } from "./machining.js";
+import { missedRevolutions, revolutionWords } from "./revolution.js";
 import { csvSetup } from "./csv.js";
 
 // What a row's outcome was run from: its values and readings, the units,
 // the band, the limits, the rules of the fitting reading, the taper and the
 // out-of-round, the grades and the machinist's target.
 export const runKey = (row, sheet, band) => JSON.stringify([DIMENSIONS.map(({ name }) => row[name]), row.readings,
-  sheet.units, band, sheet.limits, sheet.fitRule, sheet.taperRule, sheet.outOfRoundRule, sheet.grades, sheet.boreTo]);
+  sheet.units, band, sheet.limits, sheet.fitRule, sheet.taperRule, sheet.outOfRoundRule, sheet.dialRevolution,
+  sheet.grades, sheet.boreTo]);
 
 // The row's outcome when it is the run of what the row holds now, else null.
 export const currentOutcome = (row, sheet, band) =>
@@ -60,6 +62,11 @@ function rowBoreTo(row, unit, sheet, band) {
   return boreToSizes({ text: row.piston, unit }, { text: target, unit: band.unit }, { text: allowance, unit: band.unit });
 }
 
+// The words on each reading a revolution of the dial away from the others.
+async function revolutionsOf(given, revolution, unit) {
+  return revolutionWords(await missedRevolutions(given, revolution, unit), given, revolution, unit);
+}
+
 // A row's runs: its readings measured, the fitting reading (or the bore
 // field) as the bore, and the row's run; each part of the sheet and band
 // as it stood when the run began.
@@ -83,6 +90,8 @@ async function runRow(row, sheet, band) {
   const geometry = readingsGiven(row) ?
     await orNothing(measureBore({ ...row.readings }, units.bore, sheet.fitRule, { ...sheet.limits },
       { taper: sheet.taperRule, outOfRound: sheet.outOfRoundRule })) : null;
+  if (geometry !== null)
+    geometry.revolutions = await orNothing(revolutionsOf(geometry.given, sheet.dialRevolution, units.bore)) || [];
   const bore = geometry !== null && geometry.fitting !== null ? geometry.fitting.text : row.bore;
   const entries = DIMENSIONS.map(({ name }) => ({ name, text: name === "bore" ? bore : row[name], unit: units[name] }));
   const outcome = await calculate(entries, units, { ...band });

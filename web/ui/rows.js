@@ -230,7 +230,7 @@ async function fixAll() {
 function clearRowOutcome(element) {
   for (const selector of [".computed", ".row-warning", ".command", ".report", ".message", ".status",
     ".status-meaning", ".computed-value", ".value-note", ".taper", ".out-of-round", ".fit-reading", ".grades",
-    ".hone-to", ".bore-to", ".size-check", ".machine-first"])
+    ".hone-to", ".bore-to", ".size-check", ".machine-first", ".revolution-warning"])
     for (const part of element.querySelectorAll(selector))
       part.replaceChildren();
   for (const part of element.querySelectorAll(".taper, .out-of-round, .machine-first"))
@@ -279,6 +279,8 @@ function showGeometry(element, row, geometry) {
         "'s reading (back to " + quoted(refusal.text) + ")", [{ row, name: "reading", key: refusal.key, fix: refusal.fix }])));
   }
   showReadingsCount(element, row, geometry);
+  element.querySelector(".revolution-warning").replaceChildren(...(geometry === null ? [] :
+    (geometry.revolutions || []).map((words) => Object.assign(document.createElement("span"), { textContent: words + " " }))));
   for (const input of element.querySelectorAll('input[name="reading"]')) {
     const key = readingKey(input.dataset.height, input.dataset.direction);
     const refused = geometry !== null && geometry.refused.some((r) => r.key === key);

@@ -1,7 +1,7 @@
 // The sheet's engine header and settings: the engine's name, date and
 // notes, the temperatures and their warnings, the limits of taper and
 // out-of-round, the fitting reading, the grades and the machinist's target.
-import { UNITS, HEADER_FIELDS, SETTINGS, FIT_RULES, TEMPERATURE_UNITS } from "../logic/facts.js";
+import { UNITS, HEADER_FIELDS, SETTINGS, TEMPERATURE_UNITS, settingDefault } from "../logic/facts.js";
 import { changeUnit } from "../widgets/units.js";
 import { $, showRefusedLines, showFieldProblems } from "../widgets/dom.js";
 import { state, edit } from "../state.js";
@@ -10,17 +10,23 @@ import { limitsProblemOf, TAPER_DEFINITIONS, OUT_OF_ROUND_DEFINITIONS } from "..
 import { sheetGrades, orNothing, temperatureWarnings } from "../logic/sheetruns.js";
 import { showPrinted } from "../widgets/print.js";
 import { NUMBER_FIELDS, fieldProblems, putFieldText } from "../logic/fields.js";
+import { revolutionProblem } from "../logic/revolution.js";
 import { gradesWithFixes } from "../logic/grades.js";
 
 const settingOf = (setting) => settingOfSheet(state.sheet, setting);
+// What is wrong with the limits and the dial's revolution; "".
+const limitsWords = () => [limitsProblemOf(state.sheet.limits),
+  revolutionProblem(state.sheet.dialRevolution, state.sheet.units.bore)].filter((words) => words).join(" ");
 const setSetting = (setting, value) => putSetting(state.sheet, setting,
   setting.kind === "unit" ? checkedUnit(value, settingOf(setting)) : value);
 
 // A fieldset of settings none of which is given prints not at all.
 function markUnusedSettings() {
-  const { limits, grades, boreTo, fitRule, header } = state.sheet;
+  const { grades, boreTo, header } = state.sheet;
+  const bySetting = (name) => SETTINGS.find((setting) => setting.name === name && setting.part !== "grades");
+  const asDefault = (name) => settingOf(bySetting(name)) === settingDefault(bySetting(name));
   $("limits-problem").closest("fieldset").classList.toggle("unused",
-    limits.taper === "" && limits.outOfRound === "" && fitRule === FIT_RULES[0].rule);
+    ["taper", "outOfRound", "fitRule", "taperRule", "outOfRoundRule", "dialRevolution"].every(asDefault));
   $("bore-to-problem").closest("fieldset").classList.toggle("unused",
     grades.text === "" && boreTo.target === "" && boreTo.allowance === "");
   $("temperature-unit-field").classList.toggle("unused",
@@ -40,7 +46,7 @@ export function showSettings() {
   for (const setting of SETTINGS)
     $(setting.id).value = settingOf(setting);
   showDefinitions();
-  $("limits-problem").textContent = limitsProblemOf(state.sheet.limits);
+  $("limits-problem").textContent = limitsWords();
 }
 
 // The warnings on the temperatures the parts were measured at.
@@ -69,8 +75,9 @@ async function showGradeProblems() {
 }
 
 // The lists of the settings not read whole, each beside its fields.
-const PROBLEM_LISTS = [["header", "temperature-problems"], ["limits", "limits-problems"], ["boreTo", "bore-to-problems"]]
-  .map(([part, id]) => ({ id, fields: NUMBER_FIELDS.filter((field) => field.part === part) }));
+const PROBLEM_LISTS = [[["header"], "temperature-problems"], [["limits", "sheet"], "limits-problems"],
+  [["boreTo"], "bore-to-problems"]]
+  .map(([parts, id]) => ({ id, fields: NUMBER_FIELDS.filter((field) => parts.includes(field.part)) }));
 
 // A setting's fix, an undoable edit that runs the sheet again.
 function useFieldFix({ field, text, fix }) {
@@ -103,7 +110,7 @@ export function showSettingNotes() {
 function settingEdited(setting, value, how = {}) {
   edit(() => setSetting(setting, value), { reruns: ["sheet"], ...how });
   showPrinted("sheet");
-  $("limits-problem").textContent = limitsProblemOf(state.sheet.limits);
+  $("limits-problem").textContent = limitsWords();
   markUnusedSettings();
   showDefinitions();
 }
