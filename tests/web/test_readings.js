@@ -8,6 +8,8 @@ import assert from "node:assert/strict";
 import { measureBore, readingKey, HEIGHTS, DIRECTIONS, DEFAULT_RULES, TAPER_DEFINITIONS, OUT_OF_ROUND_DEFINITIONS }
   from "../../web/logic/readings.js";
 import { SETTINGS, settingChoices } from "../../web/logic/facts.js";
+import { runKey } from "../../web/logic/sheetruns.js";
+import { emptyState, emptyRow } from "../../web/logic/record.js";
 
 const NO_LIMITS = { taper: "", outOfRound: "", unit: "in" };
 
@@ -317,5 +319,19 @@ test("the words of the largest readings say where the figure comes from", async 
   for (const [shape, end] of shapes) {
     const words = (await measureBore(shape, "in", "largest", NO_LIMITS, LARGEST)).taper.words;
     assert.ok(words.endsWith(end), describeRules(shape, "in", LARGEST, NO_LIMITS) + ": " + words);
+  }
+});
+
+// A row run under one rule is not the run of the row under another: a
+// change of either rule runs the row again, and a run begun before it is
+// not taken.
+test("a row's run depends on the rules of taper and out-of-round", () => {
+  const { sheet, band } = emptyState();
+  const row = emptyRow("1");
+  row.readings["1-thrust"] = "3.0010";
+  const before = runKey(row, sheet, band);
+  for (const [name, rule] of [["taperRule", "largest"], ["outOfRoundRule", "largest"]]) {
+    const changed = { ...sheet, [name]: rule };
+    assert.notEqual(runKey(row, changed, band), before, name + " " + rule + ": the row's run key");
   }
 });
