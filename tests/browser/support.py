@@ -580,6 +580,25 @@ def fill_sheet(driver, rows):
     return elements
 
 
+# Every cache of the origin: its name, and each address it holds with the
+# SHA-256 of the bytes it would give.
+CACHED = """
+const done = arguments[arguments.length - 1];
+const hex = (buffer) => Array.from(new Uint8Array(buffer), (b) => b.toString(16).padStart(2, '0')).join('');
+(async () => {
+  const found = {};
+  for (const name of await caches.keys()) {
+    const cache = await caches.open(name);
+    found[name] = {};
+    for (const request of await cache.keys()) {
+      const body = await (await cache.match(request)).arrayBuffer();
+      found[name][new URL(request.url).pathname] = hex(await crypto.subtle.digest('SHA-256', body));
+    }
+  }
+  return found;
+})().then(done, (e) => done(String(e)));"""
+
+
 def type_readings(row, readings):
     """readings: {"1-thrust": text, ...} typed into ROW's reading boxes,
     its readings opened first as a user opens them."""

@@ -33,25 +33,6 @@ LINK_CASE = "BoreFromPistonAndClearance"
 FORM_VALUES = {"piston": ("3", "in"), "clearance": ("0.003", "in")}
 
 
-# Every cache of the origin: its name, and each address it holds with the
-# SHA-256 of the bytes it would give.
-CACHED = """
-const done = arguments[arguments.length - 1];
-const hex = (buffer) => Array.from(new Uint8Array(buffer), (b) => b.toString(16).padStart(2, '0')).join('');
-(async () => {
-  const found = {};
-  for (const name of await caches.keys()) {
-    const cache = await caches.open(name);
-    found[name] = {};
-    for (const request of await cache.keys()) {
-      const body = await (await cache.match(request)).arrayBuffer();
-      found[name][new URL(request.url).pathname] = hex(await crypto.subtle.digest('SHA-256', body));
-    }
-  }
-  return found;
-})().then(done, (e) => done(String(e)));"""
-
-
 def read(path):
     with open(path, "rb") as f:
         return f.read()
@@ -88,7 +69,7 @@ class OfflineTest(support.PageTest):
         want = {"/" + name: hashlib.sha256(read(os.path.join(self.site, name))).hexdigest()
                 for name in served_names(self.site)}
         want["/"] = want["/index.html"]
-        self.assertEqual(self.driver.execute_async_script(CACHED), {f"pistfit {origin}/ {version}": want},
+        self.assertEqual(self.driver.execute_async_script(support.CACHED), {f"pistfit {origin}/ {version}": want},
                          "the caches after one visit: the site's files with their bytes")
 
         manifest = self.driver.execute_cdp_cmd("Page.getAppManifest", {})
@@ -113,14 +94,14 @@ class FailedLoadTest(support.PageTest):
         self.open()
         shown = support.compute_form(self.driver, FORM_VALUES)
         self.assertEqual(shown["status"], "-1", "module withheld: the status shown")
-        self.assertEqual(self.driver.execute_async_script(CACHED), {},
+        self.assertEqual(self.driver.execute_async_script(support.CACHED), {},
                          "module withheld: caches (no build may be kept without its module)")
 
         self.server.failing = False
         self.assertRun("module back, the same page", support.compute_form(self.driver, FORM_VALUES), case)
         self.open()
         self.assertEqual(self.controlled(), True, "module back: the worker installs on the next visit")
-        self.assertEqual(len(self.driver.execute_async_script(CACHED)), 1, "module back: one cache")
+        self.assertEqual(len(self.driver.execute_async_script(support.CACHED)), 1, "module back: one cache")
 
 
 class SealTest(unittest.TestCase):

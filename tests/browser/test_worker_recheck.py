@@ -20,24 +20,6 @@ MODULE_NAME = "pistfit.wasm"
 LINK_CASE = "BoreFromPistonAndClearance"
 LOADER = os.path.join(support.ROOT, "web", "host", "loader.js")
 
-# Every cache of the origin: its name, and each address it holds with the
-# SHA-256 of the bytes it would give.
-CACHED = """
-const done = arguments[arguments.length - 1];
-const hex = (buffer) => Array.from(new Uint8Array(buffer), (b) => b.toString(16).padStart(2, '0')).join('');
-(async () => {
-  const found = {};
-  for (const name of await caches.keys()) {
-    const cache = await caches.open(name);
-    found[name] = {};
-    for (const request of await cache.keys()) {
-      const body = await (await cache.match(request)).arrayBuffer();
-      found[name][new URL(request.url).pathname] = hex(await crypto.subtle.digest('SHA-256', body));
-    }
-  }
-  return found;
-})().then(done, (e) => done(String(e)));"""
-
 # Puts bytes (in hex) with a type at an address of the origin's one cache,
 # in place of what the worker put there, or with null bytes removes what
 # is there; "done" once done.
@@ -137,7 +119,7 @@ class WorkerRecheckTest(support.PageTest):
     def built_cache(self):
         """The worker's cache as the install leaves it: every file of the
         site with the build's bytes."""
-        return self.driver.execute_async_script(CACHED)
+        return self.driver.execute_async_script(support.CACHED)
 
     def visited(self, what):
         """A first visit; the worker in control, its cache whole."""

@@ -2,7 +2,7 @@
 // open, duplicate and delete them (with an undo), the damaged ones listed
 // apart, a new engine, the open engine's link copied, and a backup file of
 // them all written and opened, with what keeps them safe said.
-import { $ } from "../widgets/dom.js";
+import { $, chosenFileText } from "../widgets/dom.js";
 import { state, edit } from "../state.js";
 import { typedRecord, loadRecord, emptyRecordWithUnits } from "../logic/record.js";
 import { backupText, backupFileName, readBackup, backupReminder, isSafariAgent, recordKey } from "../logic/backup.js";
@@ -147,19 +147,10 @@ function saveBackup() {
 // A backup file's engines added to those kept here; a file that cannot be
 // taken whole is refused, and nothing changes.
 async function openBackup() {
-  const input = $("backup-open");
-  const [file] = input.files;
-  if (!file)
+  const chosen = await chosenFileText($("backup-open"), (words) => showBackupNote(words, false));
+  if (chosen === null)
     return;
-  let text;
-  try {
-    text = await file.text();
-  } catch (e) {
-    showBackupNote(file.name + ": the browser could not read this file. Nothing was changed.", false);
-    return;
-  } finally {
-    input.value = "";
-  }
+  const { file, text } = chosen;
   const read = readBackup(text, readable);
   if (read.problem !== null) {
     showBackupNote(file.name + ": " + read.words, false);

@@ -2,7 +2,7 @@
 // printed alone for the machinist, and the sheet as CSV in its two styles,
 // which opens again as an engine of its own.
 import { UNITS } from "../logic/facts.js";
-import { $ } from "../widgets/dom.js";
+import { $, chosenFileText } from "../widgets/dom.js";
 import { state, edit } from "../state.js";
 import { valueInUnit } from "../logic/words.js";
 import { loadRecord } from "../logic/record.js";
@@ -76,19 +76,10 @@ function showOpenNote(words, done) {
 // run again; a file that is not a sheet's CSV is refused, and nothing
 // changes.
 async function openSheetCsv() {
-  const input = $("sheet-open");
-  const [file] = input.files;
-  if (!file)
+  const chosen = await chosenFileText($("sheet-open"), (words) => showOpenNote(words, false));
+  if (chosen === null)
     return;
-  let text;
-  try {
-    text = await file.text();
-  } catch (e) {
-    showOpenNote(file.name + ": the browser could not read this file. Nothing was changed.", false);
-    return;
-  } finally {
-    input.value = "";
-  }
+  const { file, text } = chosen;
   const read = readSheetCsv(text);
   if (read.refused !== undefined) {
     showOpenNote(file.name + ": " + read.refused + " Nothing was changed.", false);

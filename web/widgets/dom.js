@@ -38,6 +38,23 @@ export function showFieldProblems(element, fields, problems, useFix) {
     ({ field }) => field.what, useFix);
 }
 
+// The text of the file chosen in a file input, {file, text}; null when
+// none is chosen, or when the browser cannot read it, which `unreadable`
+// is told. The input is emptied, so that the same file can be chosen again.
+export async function chosenFileText(input, unreadable) {
+  const [file] = input.files;
+  if (!file)
+    return null;
+  try {
+    return { file, text: await file.text() };
+  } catch (e) {
+    unreadable(file.name + ": the browser could not read this file. Nothing was changed.");
+    return null;
+  } finally {
+    input.value = "";
+  }
+}
+
 // A verdict's place, emptied; and filled with an outcome's verdict.
 export function clearVerdict(element) {
   element.textContent = "";
