@@ -58,13 +58,10 @@ export const bandFieldProblems = (state) => NUMBER_FIELDS.filter(({ part }) => p
   .filter(({ text }) => typeof text === "string" && text.trim() !== "")
   .map(({ field, text }) => decimalProblem(field, text)).filter((problem) => problem !== null);
 
-// The fields not read whole, each {field, text, words, fix}; fix null
-// where no plain edit mends it. Empty fields are not given, so they are
-// read as nothing.
-export async function fieldProblems(state) {
+async function readFields(texts) {
   const problems = [];
-  for (const field of NUMBER_FIELDS) {
-    const text = fieldText(state, field);
+  for (const [i, field] of NUMBER_FIELDS.entries()) {
+    const text = texts[i];
     if (typeof text !== "string" || text.trim() === "")
       continue;
     const problem = field.read === "decimal" ? decimalProblem(field, text) : await programProblem(field, text);
@@ -72,4 +69,24 @@ export async function fieldProblems(state) {
       problems.push(problem);
   }
   return problems;
+}
+
+// The fields not read whole, each {field, text, words, fix}; fix null
+// where no plain edit mends it. Empty fields are not given, so they are
+// read as nothing. Each run of a row asks again, so the texts are read
+// once for as long as they stay the same.
+let fieldsRead = { key: null, read: null };
+export function fieldProblems(state) {
+  const texts = NUMBER_FIELDS.map((field) => fieldText(state, field));
+  const key = JSON.stringify(texts);
+  if (fieldsRead.key !== key) {
+    const read = readFields(texts);
+    fieldsRead = { key, read };
+    // A reading that failed is not kept: the next asks again.
+    read.catch(() => {
+      if (fieldsRead.read === read)
+        fieldsRead = { key: null, read: null };
+    });
+  }
+  return fieldsRead.read;
 }
