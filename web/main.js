@@ -6,7 +6,7 @@
 import "./ui/update.js";
 import { DIMENSIONS, UNITS } from "./logic/facts.js";
 import { state, onEdit, edit } from "./state.js";
-import { loadRecord, typedRecord, checkedUnit } from "./logic/record.js";
+import { loadRecord, typedRecord, checkedUnit, sameRecord } from "./logic/record.js";
 import { addressHolds, recordOfAddress } from "./storage/address.js";
 import { savedEngines, savedEngine, lastEngineId, tabEngine, newEngineId } from "./storage/engines.js";
 import { rememberUnits, restoreUnits } from "./storage/units.js";
@@ -175,8 +175,6 @@ async function formFromArguments(args, typedUnits) {
   }
   return inputs;
 }
-
-const sameRecord = (a, b) => JSON.stringify(a) === JSON.stringify(b);
 
 // A link opens as an engine of its own, unless it is one of this tab's
 // own addresses (a reload) or a saved engine's record exactly.

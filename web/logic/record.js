@@ -61,6 +61,9 @@ export function putSetting(sheet, { part, name }, value) {
     (sheet[part] = sheet[part] || {})[name] = value;
 }
 
+// Two records hold the same, as the JSON storage and links keep them.
+export const sameRecord = (a, b) => JSON.stringify(a) === JSON.stringify(b);
+
 // The typed state of a new page: every text empty, every unit its default.
 export function emptyState() {
   const sheet = {

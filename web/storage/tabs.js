@@ -5,7 +5,7 @@
 // it without saying so. And a tab whose latest change could not be stored
 // remembers that, so that a reload does not bring back the older copy.
 import { state } from "../state.js";
-import { typedRecord } from "../logic/record.js";
+import { typedRecord, sameRecord } from "../logic/record.js";
 import { savedEngine } from "./engines.js";
 
 const ENGINES_KEY = "pistfit-engines";
@@ -13,7 +13,6 @@ const UNSAVED_KEY = "pistfit-tab-unsaved";
 
 let knownStamp = null;
 
-const sameRecord = (a, b) => JSON.stringify(a) === JSON.stringify(b);
 const storedEntry = () => state.engineId === null ? null : savedEngine(state.engineId);
 
 // The stored copy of the open engine is this tab's own.

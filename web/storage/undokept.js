@@ -6,20 +6,12 @@ import { isObject } from "../logic/facts.js";
 const UNDO_KEY = "pistfit-undo ";
 const DELETED_KEY = "pistfit-deleted-engine";
 
-function storage() {
-  try {
-    return window.localStorage;
-  } catch (e) {
-    return null;
-  }
-}
-
 function write(key, value) {
   try {
     if (value === null)
-      storage().removeItem(key);
+      window.localStorage.removeItem(key);
     else
-      storage().setItem(key, JSON.stringify(value));
+      window.localStorage.setItem(key, JSON.stringify(value));
   } catch (e) {
     // The undo then lasts as long as the page: no storage, or no room.
   }
@@ -27,7 +19,7 @@ function write(key, value) {
 
 function read(key, valid) {
   try {
-    const value = JSON.parse(storage().getItem(key));
+    const value = JSON.parse(window.localStorage.getItem(key));
     return valid(value) ? value : null;
   } catch (e) {
     return null;
