@@ -157,14 +157,28 @@ class GaugeEntry(support.PageTest):
                 box.send_keys("86.25")
                 self.assertEqual(box.get_property("value"), "86.25", f"{name} focused by {how}, then typed")
 
-    def test_tab_keeps_the_page_order(self):
-        rows = self.sheet_of(1, "direction")
-        self.open_readings(rows[0])
-        reading_box(rows[0], "1-thrust").click()
-        self.driver.switch_to.active_element.send_keys(Keys.TAB)
-        self.assertEqual(self.focused(), (0, "1-pin"), "Tab from the top thrust reading, by direction")
-        self.driver.switch_to.active_element.send_keys(Keys.SHIFT, Keys.TAB)
-        self.assertEqual(self.focused(), (0, "1-thrust"), "Shift+Tab back")
+    def test_tab_follows_the_measuring_order(self):
+        for order, keys in ORDERS.items():
+            rows = self.sheet_of(2, order)
+            self.open_readings(rows[0])
+            reading_box(rows[0], keys[0]).click()
+            reading_box(rows[0], keys[0]).send_keys("".join(value + "\t" for value in GAUGE[:5]) + GAUGE[5])
+            self.assertEqual(self.focused(), (0, keys[-1]), f"order {order}: a gauge ending each reading with Tab")
+            self.assertEqual(self.driver.execute_script(READINGS)[0], dict(zip(keys, GAUGE[:6])),
+                             f"order {order}: the readings a gauge sent ending with Tab")
+            self.driver.switch_to.active_element.send_keys(Keys.SHIFT, Keys.TAB)
+            self.assertEqual(self.focused(), (0, keys[-2]), f"order {order}: Shift+Tab back")
+            shape = self.driver.execute_script("""
+                return [...arguments[0].querySelectorAll('input[name="reading"]')].map((i) => {
+                    const r = i.getBoundingClientRect();
+                    return [i.dataset.height + '-' + i.dataset.direction, Math.round(r.left), Math.round(r.top)];
+                }).sort();""", rows[0])
+            columns = {key: left for key, left, _ in shape}
+            lines = {key: top for key, _, top in shape}
+            self.assertEqual(len({columns[k] for k in keys if k.endswith("thrust")}), 1, f"order {order}: one thrust column")
+            self.assertTrue(lines["1-thrust"] < lines["2-thrust"] < lines["3-thrust"] and
+                            lines["1-pin"] == lines["1-thrust"] and columns["1-thrust"] < columns["1-pin"],
+                            f"order {order}: the grid keeps heights down and directions across: {shape}")
 
     def test_enter_in_the_values(self):
         rows = self.sheet_of(2)

@@ -235,20 +235,23 @@ def sheet_cells(dimensions):
 
 
 def reading_cells(readings):
-    """A row's six readings: a line for each height, an input for each
-    direction, named by the height and direction they hold."""
-    titles = "".join(f'<span class="reading-direction">{html.escape(d["title"])}</span>'
-                     for d in readings["directions"])
-    lines = [f'        <div class="reading-line" aria-hidden="true"><span></span>{titles}</div>\n']
+    """A row's six readings in one grid: a line of the directions' titles,
+    then a line for each height, an input for each direction, named by the
+    height and direction they hold. Each cell carries its line and column,
+    so that the page can put them in the engine's measuring order, which
+    is the order Tab and a gauge's Tab take."""
+    cells = ['<span aria-hidden="true" data-height="0" data-column="0"></span>']
+    cells += [f'<span class="reading-direction" aria-hidden="true" data-height="0" data-column="{c}">'
+              f'{html.escape(d["title"])}</span>' for c, d in enumerate(readings["directions"], 1)]
     for h in readings["heights"]:
-        inputs = "".join(
-            f'<input name="reading" data-height="{h["height"]}" data-direction="{d["direction"]}" '
+        cells.append(f'<span class="reading-height" data-height="{h["height"]}" data-column="0">'
+                     f'{html.escape(h["title"])}</span>')
+        cells += [
+            f'<input name="reading" data-height="{h["height"]}" data-direction="{d["direction"]}" data-column="{c}" '
             f'inputmode="decimal" enterkeyhint="next" spellcheck="false" aria-label="{html.escape(h["title"])}, '
             f'{html.escape(d["title"].lower())}" placeholder="{html.escape(d["title"])}">'
-            for d in readings["directions"])
-        lines.append(f'        <div class="reading-line"><span class="reading-height">{html.escape(h["title"])}'
-                     f'</span>{inputs}</div>\n')
-    return "".join(lines)
+            for c, d in enumerate(readings["directions"], 1)]
+    return '        <div class="reading-grid">\n' + "".join(f"          {c}\n" for c in cells) + "        </div>\n"
 
 
 def fit_rule_options(rules):

@@ -103,17 +103,45 @@ function onFocusout(event) {
     $("measure-next").textContent = "";
 }
 
-// The keyboard's Enter key says "done" on the sheet's last reading, "next"
-// on every other.
-function markEnterKeys() {
+// The readings' cells in the measuring order, which Tab then follows: line
+// by line when read by height, column by column when by direction.
+// Whatever follows a cell without a place of its own, its copy for print,
+// moves with it.
+function layOutReadings(rowElement) {
+  const grid = rowElement.querySelector(".reading-grid");
+  const byDirection = state.sheet.measureOrder === "direction";
+  const groups = [];
+  for (const child of grid.children)
+    if (child.dataset.column === undefined && groups.length > 0)
+      groups[groups.length - 1].push(child);
+    else
+      groups.push([child]);
+  const place = ([{ dataset }]) => byDirection ? [Number(dataset.column), Number(dataset.height)] :
+    [Number(dataset.height), Number(dataset.column)];
+  const cells = groups.sort((a, b) => {
+    const [a1, a2] = place(a);
+    const [b1, b2] = place(b);
+    return a1 - b1 || a2 - b2;
+  }).flat();
+  if (cells.some((cell, index) => grid.children[index] !== cell))
+    grid.replaceChildren(...cells);
+  grid.classList.toggle("by-direction", byDirection);
+}
+
+// Each row's readings laid out in the measuring order, and the keyboard's
+// Enter key saying "done" on the sheet's last reading, "next" on every
+// other.
+function followMeasuringOrder() {
   const rows = sheetBody().rows;
   const order = readingOrder();
-  for (const [index, rowElement] of [...rows].entries())
+  for (const [index, rowElement] of [...rows].entries()) {
+    layOutReadings(rowElement);
     for (const reading of order) {
       const input = readingIn(rowElement, reading);
       const last = index === rows.length - 1 && reading === order[order.length - 1];
       input.setAttribute("enterkeyhint", last ? "done" : "next");
     }
+  }
 }
 
 export function bindEntry() {
@@ -121,7 +149,7 @@ export function bindEntry() {
   table.addEventListener("keydown", onKeydown);
   table.addEventListener("focusin", onFocusin);
   table.addEventListener("focusout", onFocusout);
-  new MutationObserver(markEnterKeys).observe(sheetBody(), { childList: true });
-  $("measure-order").addEventListener("change", markEnterKeys);
-  markEnterKeys();
+  new MutationObserver(followMeasuringOrder).observe(sheetBody(), { childList: true });
+  $("measure-order").addEventListener("change", followMeasuringOrder);
+  followMeasuringOrder();
 }
