@@ -18,8 +18,8 @@ from support import By, WebDriverWait
 
 ENGINES = [
     ("V8 350", "2026-12-25", [{"piston": "3.997", "clearance": "0.003"}, {"bore": "4", "piston": "3.996"}],
-     {"1-thrust": "4.0012", "1-pin": "4.0010", "2-thrust": "4.0008", "2-pin": "4.0007", "3-thrust": "4.0005", "3-pin": "4,0004"}),
-    ("Twin", "", [{"piston": "76,2", "clearance": "0.05"}], {}),
+     {"1-thrust": "4.0012", "1-pin": "4.0010", "2-thrust": "4.0008", "2-pin": "4.0007", "3-thrust": "4.0005", "3-pin": "4.0004 approx"}),
+    ("Twin", "", [{"piston": "76.2 mm", "clearance": "0.05"}], {}),
     ("“Quoted” \\ name", "2027-01-01", [{"piston": "−3", "bore": "3.003"}], {"2-pin": "3.0031"}),
 ]
 

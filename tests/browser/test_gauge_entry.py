@@ -38,7 +38,7 @@ def reading_box(row, key):
     return row.find_element(By.CSS_SELECTOR, f'input[name="reading"][data-height="{height}"][data-direction="{direction}"]')
 
 
-class GaugeEntry(support.PageTest):
+class GaugePage(support.PageTest):
     def sheet_of(self, count, order="height"):
         self.open()
         while len(support.sheet_rows(self.driver)) < count:
@@ -54,6 +54,11 @@ class GaugeEntry(support.PageTest):
     def focused(self):
         return tuple(self.driver.execute_script(FOCUSED))
 
+    def wait_until(self, holds, what):
+        support.WebDriverWait(self.driver, support.WAIT_SECONDS, support.POLL_SECONDS).until(lambda d: holds(), what)
+
+
+class GaugeEntry(GaugePage):
     def test_gauge_bursts_fill_each_box_in_order(self):
         for order, keys in ORDERS.items():
             what = f"order {order}, the gauge sends {GAUGE}"
@@ -215,6 +220,105 @@ class GaugeEntry(support.PageTest):
         self.assertEqual(len(times), 11, "a focus for each Enter but the sheet's last")
         print(f"Enter to the next reading's focus, ms: {sorted(round(t, 2) for t in times)}; "
               f"the most {max(times):.2f}")
+
+
+# What gauges of several makers send for the same six readings, in each
+# column unit, and the texts the program is to get.
+DEVICE_BURSTS = {
+    "mm": (["01A+0086.0125", "+0086.0120", " 86.0131", "86.0117 mm", "86.0109=", "86,0102"],
+           ["86.0125", "86.0120", "86.0131", "86.0117", "86.0109", "86.0102"]),
+    "in": (["01A+003.3864", "+3.3862 in", "  3.3866<", "3.3861\"", "003.3860>", "3,3859"],
+           ["3.3864", "3.3862", "3.3866", "3.3861", "3.3860", "3.3859"]),
+}
+DEVICE_FROM = "return [...document.querySelectorAll('#sheet tbody tr .device-from')].map((p) => p.textContent);"
+INVALID = """return [...arguments[0].querySelectorAll('input[aria-invalid="true"]')]
+    .map((i) => i.name === 'reading' ? i.dataset.height + '-' + i.dataset.direction : i.name);"""
+# The keys of a French layout's digit row and of its key where others
+# have the point, as a device in keyboard mode presses them: {character
+# the device means: [code, what the layout types]}.
+FRENCH = {"1": ["Digit1", "&"], "2": ["Digit2", "é"], "3": ["Digit3", "\""], "4": ["Digit4", "'"],
+          "5": ["Digit5", "("], "6": ["Digit6", "-"], "7": ["Digit7", "è"], "8": ["Digit8", "_"],
+          "9": ["Digit9", "ç"], "0": ["Digit0", "à"], ".": ["Comma", ";"], "-": ["Minus", ")"]}
+PRESS = """
+const [codes, enter] = arguments;
+for (const [code, key] of codes) {
+    const target = document.activeElement;
+    const down = new KeyboardEvent('keydown', {key, code, bubbles: true, cancelable: true});
+    // A key the page leaves to the browser types its own character, as it would.
+    if (target.dispatchEvent(down) && key.length === 1) {
+        target.setRangeText(key, target.selectionStart, target.selectionEnd, 'end');
+        target.dispatchEvent(new InputEvent('input', {bubbles: true, data: key, inputType: 'insertText'}));
+    }
+}
+if (enter) document.activeElement.dispatchEvent(new KeyboardEvent('keydown', {key: 'Enter', code: 'Enter', bubbles: true, cancelable: true}));"""
+
+
+class GaugeText(GaugePage):
+    def test_device_texts_made_plain_in_each_unit(self):
+        for unit, (sent, plain) in DEVICE_BURSTS.items():
+            what = f"a {unit} bore column, the gauge sends {sent}"
+            rows = self.sheet_of(1)
+            Select(self.driver.find_element(By.ID, "sheet-bore-unit")).select_by_value(unit)
+            self.open_readings(rows[0])
+            reading_box(rows[0], HEIGHT_ORDER[0]).click()
+            reading_box(rows[0], HEIGHT_ORDER[0]).send_keys("".join(text + "\n" for text in sent))
+            self.wait_until(lambda: self.driver.execute_script(READINGS)[0] == dict(zip(HEIGHT_ORDER, plain)),
+                            f"{what}: each box holds the text the program reads")
+            names = ["top, thrust", "top, pin axis", "middle, thrust", "middle, pin axis", "bottom, thrust",
+                     "bottom, pin axis"]
+            # The comma's key is taken for the decimal mark as it is pressed,
+            # so that text arrives plain.
+            self.assertEqual(self.driver.execute_script(DEVICE_FROM),
+                             ["From the gauge: " + "; ".join(f"{n} “{t}”" for n, t in zip(names, sent) if "," not in t) + "."],
+                             f"{what}: the gauge's own texts beside")
+            self.assertEqual(self.driver.execute_script(INVALID, rows[0]), [], f"{what}: nothing refused")
+            reading_box(rows[0], "1-thrust").send_keys("86")
+            self.assertNotIn("top, thrust", self.driver.execute_script(DEVICE_FROM)[0],
+                             f"{what}: a box typed over drops its gauge text")
+            self.assertNoScriptFaults(what)
+
+    def test_device_values_and_other_units(self):
+        rows = self.sheet_of(1)
+        for name in ["piston", "bore", "clearance"]:
+            Select(self.driver.find_element(By.ID, f"sheet-{name}-unit")).select_by_value("mm")
+        rows[0].find_element(By.NAME, "piston").send_keys("01A+0085.9600\n")
+        self.assertEqual(self.focused(), (0, "bore"), "the piston's Enter")
+        self.wait_until(lambda: rows[0].find_element(By.NAME, "piston").get_attribute("value") == "85.9600",
+                        "the piston from the gauge made plain")
+        self.open_readings(rows[0])
+        reading_box(rows[0], "1-thrust").click()
+        reading_box(rows[0], "1-thrust").send_keys("3.3864 in\n86.012\n3.3863\n")
+        self.wait_until(lambda: "mix-up" in rows[0].find_element(By.CLASS_NAME, "fit-reading").text,
+                        "the reading in inches in a millimetre column refused")
+        self.assertEqual(self.driver.execute_script(READINGS)[0]["1-thrust"], "3.3864 in", "another unit's text kept as sent")
+        self.assertEqual(self.driver.execute_script(DEVICE_FROM),
+                         ["From the gauge: piston “01A+0085.9600”. Top, thrust: “3.3864 in” is in inches, and this "
+                          "column is in millimetres: choose inches for the column, or set the gauge to millimetres."],
+                         "the gauge's texts and the one not taken")
+        self.assertEqual(sorted(self.driver.execute_script(INVALID, rows[0])), ["1-thrust", "2-thrust"],
+                         "the text in inches and the reading that is likely inches marked")
+        self.assertIn("Thrust reading at height 2 (middle), “3.3863”: refused as a likely unit mix-up: as millimetres "
+                      "it is far from the piston, but as inches it would be close.",
+                      rows[0].find_element(By.CLASS_NAME, "fit-reading").text, "the mix-up in words")
+        self.assertNoScriptFaults("device values")
+
+    def test_keys_by_their_place_under_a_french_layout(self):
+        rows = self.sheet_of(2)
+        self.open_readings(rows[0])
+        reading_box(rows[0], "1-thrust").click()
+        for text in GAUGE[:6]:
+            self.driver.execute_script(PRESS, [FRENCH[c] for c in text], True)
+        self.assertEqual(self.driver.execute_script(READINGS)[0], dict(zip(HEIGHT_ORDER, GAUGE[:6])),
+                         "a French layout's keys, each reading ended by Enter")
+        self.assertEqual(self.focused(), (1, "1-thrust"), "on to the next cylinder")
+        self.driver.execute_script(PRESS, [["Numpad8", "8"], ["Numpad6", "6"], ["NumpadDecimal", ","], ["Numpad5", "5"],
+                                           ["Minus", "ß"], ["Period", ":"], ["KeyA", "q"]], False)
+        self.assertEqual(self.driver.execute_script(READINGS)[1]["1-thrust"], "86.5-.q",
+                         "the number pad, a German minus, a French point; a letter as its layout types it")
+        rows[1].find_element(By.NAME, "piston").click()
+        self.driver.execute_script(PRESS, [FRENCH["8"], FRENCH["6"]], False)
+        self.assertEqual(rows[1].find_element(By.NAME, "piston").get_attribute("value"), "_-",
+                         "outside the readings, keys type what the layout types")
 
 
 if __name__ == "__main__":

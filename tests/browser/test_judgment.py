@@ -123,10 +123,12 @@ class ReadOrRefused(support.PageTest):
         return {i: self.driver.find_element(By.ID, i).get_attribute("aria-invalid") for i in ids}
 
     def test_every_value_read_or_refused_out_loud(self):
-        self.open("units=mm,mm,mm")
-        support.fill_sheet(self.driver, [{"piston": "85.980"}])
+        # A decimal comma typed is taken as a gauge's and made plain; one
+        # that came in a link is read or refused as it stands.
+        self.open("units=mm,mm,mm&cylinder=1&piston=85.980&bore=&clearance=&r1-1p=86,012")
         row = support.sheet_rows(self.driver)[0]
-        support.type_readings(row, {**WIDE_BOTTOM, "1-pin": "86,012", "2-thrust": "86.0l2"})
+        support.type_readings(row, {key: text for key, text in {**WIDE_BOTTOM, "2-thrust": "86.0l2"}.items()
+                                    if key != "1-pin"})
         support.sheet_state(self.driver)
         summary = row.find_element(By.CSS_SELECTOR, ".readings summary").text
         self.assertEqual(summary, "Bore readings (5 of 6 given, 3 read)", "the readings not read are counted")

@@ -90,3 +90,16 @@ export function shiftPoint(text, places) {
   const sign = layout.negative ? "-" : "";
   return fraction === "" ? sign + whole : sign + whole + "." + fraction;
 }
+
+// Twice a plain decimal text, exactly, to the places it has; null for a
+// text that is not plain.
+export function doubledDecimal(text) {
+  const layout = decimalLayout(text);
+  if (layout === null)
+    return null;
+  const places = layout.fraction.length;
+  const digits = (BigInt(layout.whole + layout.fraction) * 2n).toString().padStart(places + 1, "0");
+  const whole = digits.slice(0, digits.length - places);
+  const sign = layout.negative ? "-" : "";
+  return places === 0 ? sign + whole : sign + whole + "." + digits.slice(digits.length - places);
+}

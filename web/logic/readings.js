@@ -8,6 +8,7 @@ import { host, run } from "../host/program.js";
 import { programText, argumentsFor } from "./args.js";
 import { reportValues, isWithinRange } from "./report.js";
 import { parseDecimal, compareDecimal, shiftPoint } from "./decimal.js";
+import { unitMixUps } from "./gauge.js";
 import { capitalised, quoted, fieldNote, partialReading, valueInUnit, valueAlone, endSentence } from "./words.js";
 
 export const HEIGHTS = READING_HEIGHTS.map(({ height }) => height);
@@ -90,9 +91,11 @@ function whyNotASize(input) {
 
 // One reading read and printed by the program (a run of it as both bore and
 // piston), or refused with its words and its fix.
+const refusedReading = ({ key, height, direction }, text, words, fix = null) => ({ key, height, direction, text, fix,
+  words: capitalised(placeWords(height, direction)) + ", " + quoted(text) + ": " + words });
+
 async function measureReading(place, text, unit) {
-  const refused = (words, fix = null) => ({ refused: { ...place, text, fix,
-    words: capitalised(placeWords(place.height, place.direction)) + ", " + quoted(text) + ": " + words } });
+  const refused = (words, fix = null) => ({ refused: refusedReading(place, text, words, fix) });
   let read;
   try {
     read = await host.readValue(text);
@@ -333,19 +336,24 @@ export const limitsProblemOf = (limits) => readLimits(limits).problem;
 
 // The readings measured, in `unit`; `rule` picks the fitting reading and
 // `rules` how the taper and the out-of-round are taken.
-export async function measureBore(readings, unit, rule, limits, rules = DEFAULT_RULES) {
-  const given = [];
+export async function measureBore(readings, unit, rule, limits, rules = DEFAULT_RULES, pistonPrinted = null) {
+  const measured = [];
   const refused = [];
   for (const place of PLACES) {
     const text = hasOwn(readings, place.key) ? readings[place.key] : "";
     if (typeof text !== "string" || text === "")
       continue;
-    const measured = await measureReading(place, text, unit);
-    if (measured.given)
-      given.push(measured.given);
+    const reading = await measureReading(place, text, unit);
+    if (reading.given)
+      measured.push(reading.given);
     else
-      refused.push(measured.refused);
+      refused.push(reading.refused);
   }
+  const mixUps = new Map(unitMixUps(measured, unit, pistonPrinted).map(({ key, words }) => [key, words]));
+  const given = measured.filter(({ key }) => !mixUps.has(key));
+  for (const reading of measured.filter(({ key }) => mixUps.has(key)))
+    refused.push(refusedReading(reading, reading.text, mixUps.get(reading.key)));
+  refused.sort((a, b) => PLACES.findIndex(({ key }) => key === a.key) - PLACES.findIndex(({ key }) => key === b.key));
   const { usable, problem } = readLimits(limits);
   const byPlace = byKey(given);
   const taper = await measureTaper(byPlace, unit, rules.taper, usable.taper, limits.unit);

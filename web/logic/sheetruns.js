@@ -6,6 +6,7 @@ import { DIMENSIONS, VERDICTS, READING_HEIGHTS, READING_DIRECTIONS } from "./fac
 import { readingsGiven, bandOrNull } from "./record.js";
 import { calculate, usableBand } from "./outcome.js";
 import { measureBore } from "./readings.js";
+import { printedPiston } from "./gauge.js";
 import { readGrades, gradeFits, gradesWords, boreToSizes } from "./grades.js";
 import { engineSummary, temperatureWarning } from "./summary.js";
 import { heldVerdictSentence } from "./words.js";
@@ -89,7 +90,8 @@ async function runRow(row, sheet, band) {
   const units = { ...sheet.units };
   const geometry = readingsGiven(row) ?
     await orNothing(measureBore({ ...row.readings }, units.bore, sheet.fitRule, { ...sheet.limits },
-      { taper: sheet.taperRule, outOfRound: sheet.outOfRoundRule })) : null;
+      { taper: sheet.taperRule, outOfRound: sheet.outOfRoundRule },
+      await orNothing(printedPiston(row.piston, units.piston)))) : null;
   if (geometry !== null)
     geometry.revolutions = await orNothing(revolutionsOf(geometry.given, sheet.dialRevolution, units.bore)) || [];
   const bore = geometry !== null && geometry.fitting !== null ? geometry.fitting.text : row.bore;

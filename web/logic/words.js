@@ -83,7 +83,7 @@ const DECIMAL_COMMA = /^(\s*[+-]?\d*),(\d+)(\s*)$/;
 const THOUSANDS = /^\s*[+-]?\d{1,3}(,\d{3})+(\.\d*)?\s*$/;
 const FRACTION = /^\s+\d+\/\d+/;
 const UNIT_NAMED = /^\s*(in|inch|inches|thou|mm|um|µm|")(?![A-Za-z])/;
-const UNIT_OF_WORD = { in: "in", inch: "in", inches: "in", thou: "thou", mm: "mm", um: "um", "µm": "um", "\"": "in" };
+export const UNIT_OF_WORD = { in: "in", inch: "in", inches: "in", thou: "thou", mm: "mm", um: "um", "µm": "um", "\"": "in" };
 
 // The minus sign word processors and phone keyboards type (U+2212),
 // which the program does not take for one.

@@ -1,0 +1,85 @@
+// What a measuring device types in keyboard mode, read as a value: its
+// maker's prefix ("01A"), a sign always written ("+"), or a blank for it,
+// zeros to pad, a unit after the number, a tolerance mark ("<", "=", ">")
+// and a decimal comma. And a reading that is more likely in the other
+// system's unit than in its column's, refused rather than guessed across.
+import { UNITS } from "./facts.js";
+import { host, run } from "../host/program.js";
+import { compareDecimal, doubledDecimal, shiftPoint } from "./decimal.js";
+import { UNIT_OF_WORD, quoted } from "./words.js";
+import { programText, readInputs, argumentsFor } from "./args.js";
+import { reportValues, isWithinRange } from "./report.js";
+
+const DEVICE_TEXT = /^(\s*)(\d{2}[A-Z](?=[+\- ]))?\s*([+-]?)\s*(\d*)(?:([.,])(\d*))?\s*([A-Za-zµ"]+)?\s*([<=>])?\s*$/;
+
+// The unit of the other system to the same places: mm for inches, µm for
+// thou, and the other way round.
+export const otherUnit = (unit) => Object.keys(UNITS).find((other) =>
+  UNITS[other].program !== UNITS[unit].program && UNITS[other].shift === UNITS[unit].shift);
+
+// {plain, from}: a device's text in `unit` and the plain decimal the
+// program reads whole from it; {refused, from} for one whose unit is not
+// the field's; null for a text no device shaped (typed as the program
+// reads it, or not a number at all), which is left as it is.
+export async function deviceReading(text, unit) {
+  const parts = DEVICE_TEXT.exec(text);
+  if (parts === null)
+    return null;
+  const [, blank, prefix, sign, whole, mark, fraction = "", unitWord, tolerance] = parts;
+  if (whole === "" && fraction === "")
+    return null;
+  const shaped = blank !== "" || prefix !== undefined || sign === "+" || /^0\d/.test(whole) ||
+    unitWord !== undefined || tolerance !== undefined || mark === ",";
+  if (!shaped)
+    return null;
+  if (unitWord !== undefined) {
+    const named = UNIT_OF_WORD[unitWord];
+    if (named === undefined)
+      return null;
+    if (named !== unit)
+      return { from: text, refused: quoted(text) + " is in " + UNITS[named].many + ", and this column is in " +
+        UNITS[unit].many + ": choose " + UNITS[named].many + " for the column, or set the gauge to " +
+        UNITS[unit].many + "." };
+  }
+  const plain = shiftPoint((sign === "-" ? "-" : "") + (whole || "0") + (fraction === "" ? "" : "." + fraction), 0);
+  const read = await host.readValue(plain);
+  return read.length === plain.length ? { plain, from: text } : null;
+}
+
+// Whether a program text lies within half to twice a reference printed in
+// the same unit.
+const isNear = (text, reference) => compareDecimal(doubledDecimal(text), reference) >= 0 &&
+  compareDecimal(text, doubledDecimal(reference)) <= 0;
+
+// The readings (given ones, each with what the program read and its
+// printed pair)
+// that lie outside half to twice every reference in their column's unit,
+// but within it read as the other system's: the piston's printed pair
+// when it is given, else each other reading's. Each with the words that
+// refuse it.
+export function unitMixUps(given, unit, pistonPrinted) {
+  const own = UNITS[unit].program === "in" ? 0 : 1;
+  const other = otherUnit(unit);
+  return given.filter((reading) => {
+    const references = pistonPrinted !== null ? [pistonPrinted] :
+      given.filter((each) => each !== reading).map((each) => each.printed);
+    const value = programText(reading.text.trim(), reading.read.length, unit);
+    return references.length > 0 && references.every((reference) =>
+      !isNear(value, reference[own]) && isNear(value, reference[1 - own]));
+  }).map((reading) => ({ key: reading.key, words: "refused as a likely unit mix-up: as " + UNITS[unit].many +
+    " it is far from " + (pistonPrinted !== null ? "the piston" : "the other readings") + ", but as " +
+    UNITS[other].many + " it would be close. Give it in " + UNITS[unit].many + ", or check the gauge's unit." }));
+}
+
+// The piston as the program prints it in both systems (a run with it as
+// piston and bore), or null when it is not a size the program reads whole.
+export async function printedPiston(text, unit) {
+  if (text.trim() === "")
+    return null;
+  const inputs = await readInputs([{ name: "piston", text, unit }, { name: "bore", text, unit }]);
+  const [{ read }] = inputs;
+  if (read.length !== text.trimEnd().length || !(read.value > 0))
+    return null;
+  const values = reportValues(await run(argumentsFor(inputs)));
+  return values === null || !isWithinRange(values) ? null : values.piston;
+}
