@@ -300,6 +300,20 @@ class GaugeText(GaugePage):
         self.assertIn("Thrust reading at height 2 (middle), “3.3863”: refused as a likely unit mix-up: as millimetres "
                       "it is far from the piston, but as inches it would be close.",
                       rows[0].find_element(By.CLASS_NAME, "fit-reading").text, "the mix-up in words")
+        self.driver.find_element(By.ID, "add-cylinder").click()
+        second = support.sheet_rows(self.driver)[1]
+        second.find_element(By.NAME, "piston").send_keys("85.960\n")
+        self.driver.switch_to.active_element.send_keys("01A+0003.3863\n")
+        self.wait_until(lambda: "mix-up" in second.find_element(By.CLASS_NAME, "row-warning").text,
+                        "a bore in inches in a millimetre column refused")
+        self.assertEqual(second.find_element(By.CLASS_NAME, "row-warning").text,
+                         "⚠ The bore “3.3863” is refused as a likely unit mix-up: as millimetres it is far from the "
+                         "piston, but as inches it would be close. Give it in millimetres, or check the gauge's unit.",
+                         "the bore's mix-up in words")
+        self.assertEqual((self.driver.execute_script(INVALID, second),
+                          second.find_element(By.CSS_SELECTOR, '[data-dimension="bore"] .value-note').text,
+                          second.find_element(By.CLASS_NAME, "verdict").text),
+                         (["bore"], "not used: likely inches", ""), "the bore marked, no verdict on it")
         self.assertNoScriptFaults("device values")
 
     def test_keys_by_their_place_under_a_french_layout(self):

@@ -7,7 +7,7 @@ import test from "node:test";
 import assert from "node:assert/strict";
 import { deviceReading, otherUnit } from "../../web/logic/gauge.js";
 import { measureBore } from "../../web/logic/readings.js";
-import { printedPiston } from "../../web/logic/gauge.js";
+import { printedPiston, boreMixUp } from "../../web/logic/gauge.js";
 
 test("a device's text is read as the program reads it", async () => {
   // [text, unit, the plain text, or null when nothing is rewritten, or the refusal's words]
@@ -19,6 +19,7 @@ test("a device's text is read as the program reads it", async () => {
     ["   86.0125 mm", "mm", "86.0125"],
     ["+86.0125", "mm", "86.0125"],
     ["0086.0125", "mm", "86.0125"],
+    ["086.0125", "mm", "86.0125"],
     ["3.3864in", "in", "3.3864"],
     ["3.3864 \"", "in", "3.3864"],
     ["86012.5 µm", "um", "86012.5"],
@@ -48,7 +49,7 @@ test("a device's text is read as the program reads it", async () => {
       "the column, or set the gauge to micrometres."],
   ];
   for (const [text, unit, expected] of cases) {
-    const found = await deviceReading(text, unit);
+    const found = deviceReading(text, unit);
     const seen = found === null ? null : found.refused !== undefined ? found.refused : found.plain;
     assert.equal(seen, expected, JSON.stringify({ text, unit }));
     if (found !== null)
@@ -93,4 +94,26 @@ test("a reading more likely in the other system's unit is refused", async () => 
     "mix-up: as millimetres it is far from the piston, but as inches it would be close. Give it in millimetres, " +
     "or check the gauge's unit.");
   assert.equal(words.fitting, null, "the fit rule's reading refused");
+});
+
+test("a bore typed likelier in the other system's unit than the piston's is refused", async () => {
+  // [bore, its unit, piston, its unit, refused]
+  const cases = [
+    ["3.3863", "mm", "85.960", "mm", true],
+    ["86.012", "in", "3.3843", "in", true],
+    ["86.012", "mm", "3.3843", "in", false],
+    ["86.012", "mm", "85.960", "mm", false],
+    ["3386.3", "um", "85.960", "mm", true],
+    ["3.3863", "mm", "", "mm", false],
+    ["3.3863 x", "mm", "85.960", "mm", false],
+    ["", "mm", "85.960", "mm", false],
+    ["86.020", "mm", "85.980", "in", false],
+  ];
+  for (const [bore, boreUnit, piston, pistonUnit, refused] of cases) {
+    const words = await boreMixUp(bore, boreUnit, await printedPiston(piston, pistonUnit));
+    assert.equal(words !== null, refused, JSON.stringify({ bore, boreUnit, piston, pistonUnit, words }));
+  }
+  assert.equal(await boreMixUp("3.3863", "mm", await printedPiston("85.960", "mm")), "The bore “3.3863” is refused " +
+    "as a likely unit mix-up: as millimetres it is far from the piston, but as inches it would be close. Give it in " +
+    "millimetres, or check the gauge's unit.");
 });

@@ -6,7 +6,7 @@
 import { UNITS } from "./facts.js";
 import { host, run } from "../host/program.js";
 import { compareDecimal, doubledDecimal, shiftPoint } from "./decimal.js";
-import { UNIT_OF_WORD, quoted } from "./words.js";
+import { UNIT_OF_WORD, LARGEST_ENGINE_MM, quoted } from "./words.js";
 import { programText, readInputs, argumentsFor } from "./args.js";
 import { reportValues, isWithinRange } from "./report.js";
 
@@ -21,7 +21,7 @@ export const otherUnit = (unit) => Object.keys(UNITS).find((other) =>
 // program reads whole from it; {refused, from} for one whose unit is not
 // the field's; null for a text no device shaped (typed as the program
 // reads it, or not a number at all), which is left as it is.
-export async function deviceReading(text, unit) {
+export function deviceReading(text, unit) {
   const parts = DEVICE_TEXT.exec(text);
   if (parts === null)
     return null;
@@ -41,9 +41,9 @@ export async function deviceReading(text, unit) {
         UNITS[unit].many + ": choose " + UNITS[named].many + " for the column, or set the gauge to " +
         UNITS[unit].many + "." };
   }
+  // A plain decimal, which the program's reader takes whole.
   const plain = shiftPoint((sign === "-" ? "-" : "") + (whole || "0") + (fraction === "" ? "" : "." + fraction), 0);
-  const read = await host.readValue(plain);
-  return read.length === plain.length ? { plain, from: text } : null;
+  return { plain, from: text };
 }
 
 // Whether a program text lies within half to twice a reference printed in
@@ -51,28 +51,45 @@ export async function deviceReading(text, unit) {
 const isNear = (text, reference) => compareDecimal(doubledDecimal(text), reference) >= 0 &&
   compareDecimal(text, doubledDecimal(reference)) <= 0;
 
-// The readings (given ones, each with what the program read and its
-// printed pair)
-// that lie outside half to twice every reference in their column's unit,
-// but within it read as the other system's: the piston's printed pair
-// when it is given, else each other reading's. Each with the words that
-// refuse it.
-export function unitMixUps(given, unit, pistonPrinted) {
+// Whether a value the program read in `unit` lies outside half to twice
+// every reference (printed pairs) in its own system, but within it read as
+// the other system's.
+function isMixedUp({ text, read }, unit, references) {
   const own = UNITS[unit].program === "in" ? 0 : 1;
-  const other = otherUnit(unit);
-  return given.filter((reading) => {
-    const references = pistonPrinted !== null ? [pistonPrinted] :
-      given.filter((each) => each !== reading).map((each) => each.printed);
-    const value = programText(reading.text.trim(), reading.read.length, unit);
-    return references.length > 0 && references.every((reference) =>
-      !isNear(value, reference[own]) && isNear(value, reference[1 - own]));
-  }).map((reading) => ({ key: reading.key, words: "refused as a likely unit mix-up: as " + UNITS[unit].many +
-    " it is far from " + (pistonPrinted !== null ? "the piston" : "the other readings") + ", but as " +
-    UNITS[other].many + " it would be close. Give it in " + UNITS[unit].many + ", or check the gauge's unit." }));
+  const value = programText(text.trim(), read.length, unit);
+  return references.length > 0 && references.every((reference) =>
+    !isNear(value, reference[own]) && isNear(value, reference[1 - own]));
+}
+
+const mixUpWords = (unit, reference) => "refused as a likely unit mix-up: as " + UNITS[unit].many +
+  " it is far from " + reference + ", but as " + UNITS[otherUnit(unit)].many + " it would be close. Give it in " +
+  UNITS[unit].many + ", or check the gauge's unit.";
+
+// The readings (given ones, each with what the program read and its
+// printed pair) likelier in the other system's unit than in their
+// column's, against the piston's printed pair when it is given, else
+// against each other reading; each with the words that refuse it.
+export function unitMixUps(given, unit, pistonPrinted) {
+  return given.filter((reading) => isMixedUp(reading, unit, pistonPrinted !== null ? [pistonPrinted] :
+    given.filter((each) => each !== reading).map((each) => each.printed)))
+    .map(({ key }) => ({ key, words: mixUpWords(unit, pistonPrinted !== null ? "the piston" : "the other readings") }));
+}
+
+// The words refusing a bore typed in a row that is likelier in the other
+// system's unit than the piston's, or null.
+export async function boreMixUp(text, unit, pistonPrinted) {
+  if (text.trim() === "" || pistonPrinted === null)
+    return null;
+  const read = await host.readValue(text);
+  if (read.length !== text.trimEnd().length || !(read.value > 0))
+    return null;
+  return isMixedUp({ text, read }, unit, [pistonPrinted]) ?
+    "The bore " + quoted(text) + " is " + mixUpWords(unit, "the piston") : null;
 }
 
 // The piston as the program prints it in both systems (a run with it as
-// piston and bore), or null when it is not a size the program reads whole.
+// piston and bore), or null when it is not a size the program reads whole,
+// or is over 2 m: such a piston is the mix-up itself, and is said to be.
 export async function printedPiston(text, unit) {
   if (text.trim() === "")
     return null;
@@ -81,5 +98,6 @@ export async function printedPiston(text, unit) {
   if (read.length !== text.trimEnd().length || !(read.value > 0))
     return null;
   const values = reportValues(await run(argumentsFor(inputs)));
-  return values === null || !isWithinRange(values) ? null : values.piston;
+  return values === null || !isWithinRange(values) || compareDecimal(values.piston[1], LARGEST_ENGINE_MM) > 0 ?
+    null : values.piston;
 }

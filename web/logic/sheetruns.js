@@ -6,7 +6,7 @@ import { DIMENSIONS, VERDICTS, READING_HEIGHTS, READING_DIRECTIONS } from "./fac
 import { readingsGiven, bandOrNull } from "./record.js";
 import { calculate, usableBand } from "./outcome.js";
 import { measureBore } from "./readings.js";
-import { printedPiston } from "./gauge.js";
+import { printedPiston, boreMixUp } from "./gauge.js";
 import { readGrades, gradeFits, gradesWords, boreToSizes } from "./grades.js";
 import { engineSummary, temperatureWarning } from "./summary.js";
 import { heldVerdictSentence } from "./words.js";
@@ -88,13 +88,17 @@ export async function sheetSettled() {
 
 async function runRow(row, sheet, band) {
   const units = { ...sheet.units };
+  const pistonPrinted = await orNothing(printedPiston(row.piston, units.piston));
   const geometry = readingsGiven(row) ?
     await orNothing(measureBore({ ...row.readings }, units.bore, sheet.fitRule, { ...sheet.limits },
-      { taper: sheet.taperRule, outOfRound: sheet.outOfRoundRule },
-      await orNothing(printedPiston(row.piston, units.piston)))) : null;
+      { taper: sheet.taperRule, outOfRound: sheet.outOfRoundRule }, pistonPrinted)) : null;
   if (geometry !== null)
     geometry.revolutions = await orNothing(revolutionsOf(geometry.given, sheet.dialRevolution, units.bore)) || [];
-  const bore = geometry !== null && geometry.fitting !== null ? geometry.fitting.text : row.bore;
+  const fitted = geometry !== null && geometry.fitting !== null;
+  // A bore typed likelier in the other system's unit is left out of the
+  // run, as a reading would be, rather than judged as a size it is not.
+  const mixUp = fitted ? null : await orNothing(boreMixUp(row.bore, units.bore, pistonPrinted));
+  const bore = fitted ? geometry.fitting.text : mixUp !== null ? "" : row.bore;
   const entries = DIMENSIONS.map(({ name }) => ({ name, text: name === "bore" ? bore : row[name], unit: units[name] }));
   const outcome = await calculate(entries, units, { ...band });
   const grades = await orNothing(rowGrades(bore, units.bore, sheet, band));
@@ -104,7 +108,7 @@ async function runRow(row, sheet, band) {
     heldVerdictSentence(outcome.verdict, outcome.values, usableBand(band), units.clearance) : "";
   const measured = measuredBore({ ...outcome, geometry }, units.bore);
   const sizesCheck = sizesAgainstBore(sizes, measured, units.bore);
-  return { ...outcome, geometry, grades, sizes, machineFirst, heldVerdict, measured, sizesCheck };
+  return { ...outcome, geometry, grades, sizes, machineFirst, heldVerdict, measured, sizesCheck, mixUp };
 }
 
 // The warnings on the temperatures the parts were measured at, each

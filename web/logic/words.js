@@ -277,7 +277,7 @@ function beyondRange(values, inputs, computed) {
 
 // No engine's piston or bore is 2 m across: a size that large was typed in
 // a smaller unit than the one chosen.
-const LARGEST_ENGINE_MM = "2000";
+export const LARGEST_ENGINE_MM = "2000";
 const SMALLER_UNIT = { in: "millimetres", thou: "micrometres", mm: "micrometres", um: "a smaller unit" };
 
 function unlikelySize(values, units) {

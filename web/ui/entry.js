@@ -120,20 +120,19 @@ const rowOf = (rowElement) => state.sheet.rows[[...sheetBody().rows].indexOf(row
 
 // A box's text a device shaped becomes the plain text the program reads,
 // typed into it as a key would be, so that it is one more edit of the row.
-async function onChange(event) {
+function onChange(event) {
   const input = event.target;
   if (!isDeviceBox(input))
     return;
-  const text = input.value;
   const rowElement = input.closest("tr");
-  const found = await deviceReading(text, boxUnit(input));
-  const row = rowOf(rowElement);
-  if (found === null || input.value !== text || row === undefined)
+  const found = deviceReading(input.value, boxUnit(input));
+  if (found === null)
     return;
+  const row = rowOf(rowElement);
   const kept = fromDevice.get(row) || new Map();
   fromDevice.set(row, kept);
   kept.set(boxKey(input), { ...found, name: boxName(input) });
-  if (found.plain !== undefined && found.plain !== text) {
+  if (found.plain !== undefined) {
     input.value = found.plain;
     input.dispatchEvent(new Event("input", { bubbles: true }));
   }

@@ -2,7 +2,8 @@
 // as it is typed, added, moved, removed and cleared, with the fixes and the
 // engine's summary. A row shows only the outcome of the values, units and
 // band it holds now.
-import { DIMENSIONS, VERDICTS, SHEET_ROWS_MAX, READING_KEYS, readingKey } from "../logic/facts.js";
+import { DIMENSIONS, VERDICTS, SHEET_ROWS_MAX, READING_KEYS, UNITS, readingKey } from "../logic/facts.js";
+import { otherUnit } from "../logic/gauge.js";
 import { changeUnit } from "../widgets/units.js";
 import { $, fixButton, clearVerdict, showVerdict } from "../widgets/dom.js";
 import { state, edit } from "../state.js";
@@ -237,6 +238,7 @@ function clearRowOutcome(element) {
     part.removeAttribute("data-verdict");
   clearVerdict(element.querySelector(".verdict"));
   element.querySelector(".verdict").removeAttribute("title");
+  element.querySelector('input[name="bore"]').removeAttribute("aria-invalid");
   element.classList.remove("unsure", "failed");
 }
 
@@ -340,7 +342,13 @@ function showRowOutcome(element, row, outcome) {
   clearRowOutcome(element);
   const { result, described } = outcome;
   element.querySelector(".computed").textContent = [described.sentence, described.why].filter((t) => t).join(" ");
-  element.querySelector(".row-warning").textContent = outcome.warning ? "⚠ " + outcome.warning : "";
+  element.querySelector(".row-warning").textContent = [outcome.mixUp, outcome.warning].filter((words) => words)
+    .map((words) => "⚠ " + words).join(" ");
+  if (outcome.mixUp) {
+    element.querySelector('input[name="bore"]').setAttribute("aria-invalid", "true");
+    element.querySelector('[data-dimension="bore"] .value-note').textContent = "not used: likely " +
+      UNITS[otherUnit(state.sheet.units.bore)].many;
+  }
   const machineFirst = element.querySelector(".machine-first");
   machineFirst.textContent = outcome.machineFirst;
   if (outcome.machineFirst !== "")
