@@ -51,14 +51,14 @@ export function deviceReading(text, unit) {
 const isNear = (text, reference) => compareDecimal(doubledDecimal(text), reference) >= 0 &&
   compareDecimal(text, doubledDecimal(reference)) <= 0;
 
-// Whether a value the program read in `unit` lies outside half to twice
-// every reference (printed pairs) in its own system, but within it read as
-// the other system's.
+// Whether a value the program read in `unit` lies within half to twice
+// every reference (printed pairs) when read as the other system's. It then
+// lies outside that range in its own: an inch is more than four
+// millimetres, so the two ranges never meet.
 function isMixedUp({ text, read }, unit, references) {
-  const own = UNITS[unit].program === "in" ? 0 : 1;
+  const other = UNITS[unit].program === "in" ? 1 : 0;
   const value = programText(text.trim(), read.length, unit);
-  return references.length > 0 && references.every((reference) =>
-    !isNear(value, reference[own]) && isNear(value, reference[1 - own]));
+  return references.length > 0 && references.every((reference) => isNear(value, reference[other]));
 }
 
 const mixUpWords = (unit, reference) => "refused as a likely unit mix-up: as " + UNITS[unit].many +
