@@ -49,8 +49,9 @@ function showNote(words, done = false) {
 }
 
 // The select lists the methods kept by name; it shows the one the open
-// engine is measured by, when its set-up is one of them.
-export function showMethods() {
+// engine is measured by, when its set-up is one of them. The store's
+// problem, "" when none.
+function listMethods() {
   const { methods, problem } = savedMethods();
   const select = $("method");
   const open = methodOf("", state.sheet);
@@ -58,6 +59,12 @@ export function showMethods() {
   select.replaceChildren(placeholder, ...methods.map((method) => new Option(method.name, method.name)));
   const followed = methods.find((method) => sameValues(method, open));
   select.value = followed === undefined ? "" : followed.name;
+  return problem;
+}
+
+// The list, and what is wrong with the store said.
+export function showMethods() {
+  const problem = listMethods();
   if (problem !== "")
     showNote(problem);
 }
@@ -92,7 +99,6 @@ function saveMethod() {
   }
   showNote("Method " + quoted(name) + (kept === null ? " kept: " : " replaced: ") + methodWords(method) +
     (problem !== "" ? " " + problem : ""), true);
-  showMethods();
 }
 
 // The method chosen, applied to the open engine as one edit, which the
@@ -104,7 +110,7 @@ function chooseMethod() {
   const method = methodNamed(savedMethods().methods, name);
   if (method === null) {
     showNote("Method " + quoted(name) + " is no longer kept in this browser: nothing was applied.");
-    showMethods();
+    listMethods();
     return;
   }
   let refused = [];
@@ -133,7 +139,7 @@ export function bindMethods() {
     event.stopPropagation();
     chooseMethod();
   });
-  onMethodsWritten(showMethods);
+  onMethodsWritten(listMethods);
   // Another tab saved a method.
   window.addEventListener("storage", (event) => {
     if (event.key === METHODS_KEY || event.key === null)
