@@ -95,6 +95,7 @@ test("a method saved under a name takes the place of one of that name, else goes
   const cases = [
     ["a new name", [V8], TWIN, [V8, TWIN]],
     ["a name kept", [TWIN, V8], V8_OTHER, [TWIN, V8_OTHER]],
+    ["the name kept first", [V8, TWIN], V8_OTHER, [V8_OTHER, TWIN]],
     ["the first method", [], V8, [V8]],
   ];
   for (const [what, kept, saved, expected] of cases)
@@ -179,6 +180,7 @@ test("a backup whose methods cannot be read is refused whole", () => {
     ["not a list", { V8: V8.values }, "its list of methods cannot be read."],
     ["null", null, "its list of methods cannot be read."],
     ["its second not a method", [V8, { name: "Twin", values: { "taper-max": 1 } }], "its method 2 is not a measuring method."],
+    ["its first not a method", [{ name: "", values: {} }, V8], "its method 1 is not a measuring method."],
   ];
   for (const [what, methods, words] of cases) {
     const read = readBackup(JSON.stringify({ ...head, methods }), readable);
