@@ -242,6 +242,19 @@ class Refused(MethodPage):
         self.assertTrue(self.save_method(NAME).startswith(f"Method “{NAME}” kept: "), "a method saved anew")
         self.assertEqual(stored_methods(self.driver), [{"name": NAME, "values": STORED}])
 
+    def test_a_method_the_page_cannot_read_is_said_and_kept_as_it_was(self):
+        self.start()
+        unreadable = {"name": "Broken", "values": {"taper-max": 0.001}}
+        twin = {"name": "Twin", "values": {"taper-max": "0.01"}}
+        self.driver.execute_script("localStorage.setItem('pistfit-methods', arguments[0])",
+                                   json.dumps({"methods": [unreadable, twin]}))
+        self.open(keep_storage=True)
+        said = "One method saved in this browser cannot be read by this page; it is kept in the store as it was."
+        self.assertEqual((self.note(), self.listed()), (said, ["None applied", "Twin"]), "said, and the others listed")
+        self.assertEqual(self.save_method(NAME), KEPT + " " + said, "saved beside it, and said again")
+        self.assertEqual(stored_methods(self.driver), [twin, {"name": NAME, "values": STORED}, unreadable],
+                         "the unreadable one kept as it was")
+
 
 class Backup(MethodPage):
     fresh_origin = True

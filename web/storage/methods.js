@@ -11,14 +11,14 @@ export const METHODS_KEY = "pistfit-methods";
 const DAMAGED_KEY = "pistfit-methods-damaged";
 
 export const METHOD_STORAGE_WORDS = {
-  blocked: "This browser does not let the page keep methods (its storage is off or blocked), so no method " +
-    "was saved.",
+  blocked: "This browser does not let the page keep methods (its storage is off or blocked): no method can " +
+    "be saved or listed.",
   full: "The browser's storage for this page is full, so the method was not saved. Delete an engine you no " +
     "longer need, then save the method again.",
   damaged: (key) => "The methods saved in this browser could not be read: the stored data is damaged. It is " +
     "kept aside as it was (under " + key + "), and methods are saved anew from now on.",
   damagedKept: "The methods saved in this browser could not be read: the stored data is damaged, and there " +
-    "is no room to keep it aside, so nothing is saved over it and no method was saved.",
+    "is no room to keep it aside, so nothing is saved over it and no method can be saved.",
   unreadable: (count) => (count === 1 ? "One method" : count + " methods") + " saved in this browser cannot be " +
     "read by this page; " + (count === 1 ? "it is" : "they are") + " kept in the store as " +
     (count === 1 ? "it was" : "they were") + ".",
