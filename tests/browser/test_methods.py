@@ -3,7 +3,8 @@
 engine's order, depths, rules, limits, dial revolution and gauge point
 saved under a name, said in words; chosen for a new engine, every field
 set in one edit that the page's undo takes back; listed after a reload and
-in another tab; a name kept replaced only when the user says so; an empty
+in another tab; a name kept replaced only when the user says so, and the
+replace undone after a reload; an empty
 name and a full store said; the methods in the backup file, and opened in
 another browser beside a method of the same name; axe's rules on it all."""
 
@@ -216,6 +217,30 @@ class Refused(MethodPage):
         self.assertEqual(self.save_method(NAME), f"Method “{NAME}” is kept already with this set-up: " +
                          HOLDS.replace("0.001", "0.002"), "saved again as it is: no question")
         self.assertEqual(self.listed(), ["None applied", NAME], "one method of the name")
+
+        # The replace undone, after a reload.
+        undo = self.driver.find_element(By.ID, "method-undo")
+        self.assertEqual((undo.is_displayed(), undo.text), (True, f"Undo the replace of the method “{NAME}”"), "offered")
+        self.open(keep_storage=True)
+        undo = self.driver.find_element(By.ID, "method-undo")
+        self.assertEqual((undo.is_displayed(), undo.text), (True, f"Undo the replace of the method “{NAME}”"),
+                         "offered after a reload")
+        self.assertEqual(support.run_axe(self.driver), [], "axe, the replace's undo offered")
+        undo.send_keys(Keys.ENTER)
+        self.assertEqual(self.note(), f"Method “{NAME}” put back as it was before the replace: " + HOLDS, "said")
+        self.assertEqual(stored_methods(self.driver), [{"name": NAME, "values": STORED}], "the method as it was")
+        self.assertEqual((undo.is_displayed(), self.driver.switch_to.active_element.get_attribute("id")), (False, "method"),
+                         "the undo gone once taken, the focus on the list")
+        self.open(keep_storage=True)
+        self.assertFalse(self.driver.find_element(By.ID, "method-undo").is_displayed(), "and not offered again")
+        self.type_in("method-name", NAME)
+        self.driver.find_element(By.ID, "method-name").send_keys(Keys.ENTER)
+        WebDriverWait(self.driver, support.WAIT_SECONDS).until(lambda d: d.switch_to.alert).accept()
+        self.assertTrue(self.driver.find_element(By.ID, "method-undo").is_displayed(), "replaced again: offered")
+        self.save_method("Twin")
+        self.open(keep_storage=True)
+        self.assertFalse(self.driver.find_element(By.ID, "method-undo").is_displayed(),
+                         "a replace's undo forgotten once another method is saved")
 
     def test_a_full_store_is_said_and_nothing_kept_changes(self):
         self.start()

@@ -4,11 +4,14 @@
 // method this page cannot read stays in the store as it was, and a store
 // that cannot be read at all is set aside before anything is written
 // where it was. What cannot be kept is said in words.
-import { readableMethod, withMethod, mergeMethods } from "../logic/methods.js";
+import { readableMethod, withMethod, mergeMethods, methodNamed } from "../logic/methods.js";
 import { isObject } from "../logic/facts.js";
 
 export const METHODS_KEY = "pistfit-methods";
 const DAMAGED_KEY = "pistfit-methods-damaged";
+// The method a replace wrote over, so that its undo outlasts a reload,
+// until the next method is saved.
+const REPLACED_KEY = "pistfit-method-replaced";
 
 export const METHOD_STORAGE_WORDS = {
   blocked: "This browser does not let the page keep methods (its storage is off or blocked): no method can " +
@@ -79,7 +82,7 @@ function writeStore(methods, unreadable) {
   try {
     storage().setItem(METHODS_KEY, JSON.stringify({ methods: [...methods, ...unreadable] }));
   } catch (e) {
-    return e && e.name === "QuotaExceededError" ? METHOD_STORAGE_WORDS.full : METHOD_STORAGE_WORDS.blocked;
+    return writeFailed(e);
   }
   for (const listener of listeners)
     listener();
@@ -104,11 +107,59 @@ function storeToWrite() {
   return { methods: stored.filter(readableMethod), unreadable: stored.filter((m) => !readableMethod(m)), problem: "" };
 }
 
-// Keeps METHOD under its name, in the place of one of that name; "" or
-// the words for why not.
+const writeFailed = (e) => e && e.name === "QuotaExceededError" ? METHOD_STORAGE_WORDS.full : METHOD_STORAGE_WORDS.blocked;
+
+// The method written over by the last save, or null.
+export function replacedMethod() {
+  try {
+    const method = JSON.parse(storage().getItem(REPLACED_KEY));
+    return readableMethod(method) ? method : null;
+  } catch (e) {
+    return null;
+  }
+}
+
+function forgetReplaced() {
+  try {
+    storage().removeItem(REPLACED_KEY);
+  } catch (e) {
+    // Nothing is kept to forget.
+  }
+}
+
+// Keeps METHOD under its name, in the place of one of that name, which is
+// kept first for its undo (without room for it, nothing is replaced); ""
+// or the words for why not.
 export function keepMethod(method) {
   const { methods, unreadable, problem } = storeToWrite();
-  return problem || writeStore(withMethod(methods, method), unreadable);
+  if (problem)
+    return problem;
+  const replaced = methodNamed(methods, method.name);
+  if (replaced === null)
+    forgetReplaced();
+  else
+    try {
+      storage().setItem(REPLACED_KEY, JSON.stringify(replaced));
+    } catch (e) {
+      return writeFailed(e);
+    }
+  const written = writeStore(withMethod(methods, method), unreadable);
+  if (written !== "" && replaced !== null)
+    forgetReplaced();
+  return written;
+}
+
+// The method last written over put back in the place of the one that
+// replaced it: {method, problem}, method null when there is none.
+export function putBackMethod() {
+  const method = replacedMethod();
+  if (method === null)
+    return { method: null, problem: "" };
+  const { methods, unreadable, problem } = storeToWrite();
+  const written = problem || writeStore(withMethod(methods, method), unreadable);
+  if (written === "")
+    forgetReplaced();
+  return { method, problem: written };
 }
 
 // A backup's methods added to those kept (see mergeMethods):

@@ -1,11 +1,14 @@
 // The measuring methods: the open engine's set-up saved under a name
 // (#method-name, #method-save) and a saved one applied to the open engine
-// (#method), one undoable edit; #method-note says what was saved, applied
-// or refused.
+// (#method), one undoable edit; a method replaced can be put back
+// (#method-undo), also after a reload; #method-note says what was saved,
+// applied or refused.
 import { $ } from "../widgets/dom.js";
 import { state, edit } from "../state.js";
 import { METHOD_SETTINGS, METHOD_HEADER_FIELDS, methodOf, applyMethod, methodNamed, sameValues } from "../logic/methods.js";
-import { savedMethods, keepMethod, onMethodsWritten, METHODS_KEY } from "../storage/methods.js";
+import {
+  savedMethods, keepMethod, onMethodsWritten, METHODS_KEY, replacedMethod, putBackMethod,
+} from "../storage/methods.js";
 import { quoted } from "../logic/words.js";
 import { showPrinted } from "../widgets/print.js";
 
@@ -59,7 +62,28 @@ function listMethods() {
   select.replaceChildren(placeholder, ...methods.map((method) => new Option(method.name, method.name)));
   const followed = methods.find((method) => sameValues(method, open));
   select.value = followed === undefined ? "" : followed.name;
+  showReplaceUndo();
   return problem;
+}
+
+// The undo of the last replace, until it is taken or another method is saved.
+function showReplaceUndo() {
+  const replaced = replacedMethod();
+  $("method-undo").hidden = replaced === null;
+  if (replaced !== null)
+    $("method-undo").textContent = "Undo the replace of the method " + quoted(replaced.name);
+}
+
+function undoReplace() {
+  const { method, problem } = putBackMethod();
+  if (method === null)
+    return;
+  if (problem !== "")
+    showNote("Method " + quoted(method.name) + " was not put back. " + problem);
+  else
+    showNote("Method " + quoted(method.name) + " put back as it was before the replace: " + methodWords(method), true);
+  listMethods();
+  $("method").focus();
 }
 
 // The list, and what is wrong with the store said.
@@ -126,6 +150,7 @@ function chooseMethod() {
 
 export function bindMethods() {
   $("method-save").addEventListener("click", saveMethod);
+  $("method-undo").addEventListener("click", undoReplace);
   // Enter in the name saves the method rather than running the sheet.
   $("method-name").addEventListener("keydown", (event) => {
     if (event.key === "Enter") {
