@@ -1,6 +1,6 @@
 // Everything of the page but the form's first answer, which main.js loads
 // after it: the sheet's rows and settings, the match, the engines kept,
-// the exports and printing, side by side as main.js has the others.
+// the exports and printing, the measuring methods, side by side as main.js has the others.
 import { showRows, computeRows, computeRow, showSummary, showFixAll, bindRows } from "./ui/rows.js";
 import { showSettings, showSettingNotes, bindSettings } from "./ui/settings.js";
 import { showMatchFields, forgetMatchNotes, bindMatch } from "./ui/match.js";
@@ -8,6 +8,7 @@ import { bindExports } from "./ui/export.js";
 import { bindPrintCopies } from "./ui/print.js";
 import { showEngines, bindEngines } from "./ui/engines.js";
 import { bindEntry } from "./ui/entry.js";
+import { showMethods, bindMethods } from "./ui/methods.js";
 import { $ } from "./widgets/dom.js";
 
 export { computeRow, forgetMatchNotes, showEngines };
@@ -25,6 +26,7 @@ export function showLater() {
   showSettings();
   showRows();
   showMatchFields();
+  showMethods();
 }
 
 export function computeSheet() {
@@ -42,6 +44,7 @@ export function startLater() {
   bindExports();
   bindPrintCopies();
   bindEngines();
+  bindMethods();
   showLater();
   showEngines();
   for (const id of ["engines-panel", "sheet-form", "match-section"])

@@ -1,13 +1,14 @@
 // A backup file of the engines kept in the browser: written with its
 // format's name and version, the time it was written and each engine's
-// entry as stored, in one order of keys, so that its bytes depend on the
-// engines and the time alone; read back only when it is whole, of this
+// entry as stored, then the measuring methods kept, in one order of keys,
+// so that its bytes depend on the engines, the methods and the time alone; read back only when it is whole, of this
 // format and of a version this page reads, and otherwise refused in words.
 // Also when a backup is due, and whether the browser is Safari. The page
 // loads this after its first answer; the shape of an entry the store
 // keeps is the store's (storage/engines.js, which the first answer needs),
 // and is handed to readBackup.
 import { isObject } from "./facts.js";
+import { readableMethod } from "./methods.js";
 
 export const BACKUP_FORMAT = "pistfit-backup";
 export const BACKUP_VERSION = 1;
@@ -28,13 +29,20 @@ export const recordKey = (record) => JSON.stringify(sortedKeys(record));
 
 const entryOrder = (a, b) => (a.savedAt > b.savedAt) - (a.savedAt < b.savedAt) || (a.id > b.id) - (a.id < b.id);
 
+const nameOrder = (a, b) => (a.name > b.name) - (a.name < b.name);
+const listText = (lines) => "[" + (lines.length ? "\n" + lines.join(",\n") + "\n" : "") + "]";
+
 // The file's text: its head, then one engine to a line, the earliest saved
-// first. `written` is the time as ISO text.
-export function backupText(entries, written) {
+// first, then one method to a line by name, when there are any (a file of
+// no methods is as the page wrote it before it kept methods). `written`
+// is the time as ISO text.
+export function backupText(entries, written, methods = []) {
   const head = JSON.stringify({ format: BACKUP_FORMAT, version: BACKUP_VERSION, written });
   const lines = [...entries].sort(entryOrder)
     .map(({ id, savedAt, record }) => JSON.stringify(sortedKeys({ id, savedAt, record })));
-  return head.slice(0, -1) + ',"engines":[' + (lines.length ? "\n" + lines.join(",\n") + "\n" : "") + "]}\n";
+  const methodLines = [...methods].sort(nameOrder).map(({ name, values }) => JSON.stringify(sortedKeys({ name, values })));
+  return head.slice(0, -1) + ',"engines":' + listText(lines) +
+    (methodLines.length ? ',"methods":' + listText(methodLines) : "") + "}\n";
 }
 
 const twoDigits = (n) => String(n).padStart(2, "0");
@@ -88,14 +96,19 @@ export const BACKUP_PROBLEM_WORDS = {
     "again." + NOTHING_CHANGED,
   damaged: ({ at }) => "This backup file is damaged: " + (at === null ? "its version or its list of engines cannot be read." :
     "its engine " + at + " is not an engine's record.") + NOTHING_CHANGED,
+  damagedMethods: ({ at }) => "This backup file is damaged: " + (at === null ? "its list of methods cannot be read." :
+    "its method " + at + " is not a measuring method.") + NOTHING_CHANGED,
 };
 
-const refused = (problem, details = {}) => ({ engines: null, problem, words: BACKUP_PROBLEM_WORDS[problem](details) });
+const refused = (problem, details = {}) =>
+  ({ engines: null, methods: null, problem, words: BACKUP_PROBLEM_WORDS[problem](details) });
 
-// A backup file's text read: {engines, problem, words}, its entries
-// ({id, savedAt, record}) and null, or null and the kind of problem
-// (a key of BACKUP_PROBLEM_WORDS) with its words. A file is taken whole or
-// not at all: each of its entries must be one the store keeps (`isEntry`).
+// A backup file's text read: {engines, methods, problem, words}, its
+// entries ({id, savedAt, record}), its methods ({name, values}; none in a
+// file written before the page kept methods) and null, or nulls and the
+// kind of problem (a key of BACKUP_PROBLEM_WORDS) with its words. A file is
+// taken whole or not at all: each of its entries must be one the store
+// keeps (`isEntry`), each of its methods one the page reads.
 export function readBackup(contents, isEntry) {
   // A text editor may have put a byte-order mark before it.
   const text = contents.replace(/^\uFEFF/, "");
@@ -116,7 +129,14 @@ export function readBackup(contents, isEntry) {
   const at = file.engines.findIndex((entry) => !isEntry(entry));
   if (at >= 0)
     return refused("damaged", { at: at + 1 });
-  return { engines: file.engines, problem: null, words: "" };
+  if (!Object.hasOwn(file, "methods"))
+    return { engines: file.engines, methods: [], problem: null, words: "" };
+  if (!Array.isArray(file.methods))
+    return refused("damagedMethods", { at: null });
+  const methodAt = file.methods.findIndex((method) => !readableMethod(method));
+  if (methodAt >= 0)
+    return refused("damagedMethods", { at: methodAt + 1 });
+  return { engines: file.engines, methods: file.methods, problem: null, words: "" };
 }
 
 // When a backup is due: seven days or thirty saves since the last one, or

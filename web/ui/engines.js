@@ -1,7 +1,8 @@
 // The engines kept in the browser, as the page shows them: #engines to
 // open, duplicate and delete them (with an undo), the damaged ones listed
 // apart, a new engine, the open engine's link copied, and a backup file of
-// them all written and opened, with what keeps them safe said.
+// them all and of the measuring methods written and opened, with what
+// keeps them safe said.
 import { $, chosenFileText } from "../widgets/dom.js";
 import { state, edit } from "../state.js";
 import { typedRecord, loadRecord, emptyRecordWithUnits } from "../logic/record.js";
@@ -13,6 +14,7 @@ import {
 } from "../storage/backup.js";
 import { takeEngine } from "../storage/keep.js";
 import { keepDeleted, keptDeleted } from "../storage/undokept.js";
+import { savedMethods, addMethods } from "../storage/methods.js";
 import { quoted } from "../logic/words.js";
 
 const engineName = (record) => record.sheet.header.engine || "Engine without a name";
@@ -131,8 +133,9 @@ function saveBackup() {
   const now = new Date();
   const written = now.toISOString();
   const { engines } = savedEngines();
+  const { methods } = savedMethods();
   const name = backupFileName(now);
-  const url = URL.createObjectURL(new Blob([backupText(engines, written)], { type: "application/json" }));
+  const url = URL.createObjectURL(new Blob([backupText(engines, written, methods)], { type: "application/json" }));
   const link = Object.assign(document.createElement("a"), { href: url, download: name });
   document.body.append(link);
   link.click();
@@ -140,6 +143,7 @@ function saveBackup() {
   setTimeout(() => URL.revokeObjectURL(url), 10000);
   markBackupWritten(written);
   showBackupNote("The backup file " + name + " holds " + countOf(engines.length, "engine", "engines") +
+    (methods.length > 0 ? " and " + countOf(methods.length, "measuring method", "measuring methods") : "") +
     ". Keep it somewhere other than this browser: with your files, or sent to yourself.", true);
   showEngines();
 }
@@ -163,8 +167,25 @@ async function openBackup() {
   }
   showBackupNote("From " + file.name + ": " + countOf(added, "engine", "engines") + " added" +
     (already > 0 ? "; " + countOf(already, "engine was", "engines were") + " already here, and not added again" : "") +
-    ".", true);
+    "." + (read.methods.length > 0 ? " " + methodsAddedWords(addMethods(read.methods)) : ""), true);
   showEngines();
+}
+
+const names = (list) => list.map(quoted).join(", ");
+
+// What a backup's methods came to: added, kept already, or kept under a
+// name of their own beside a method of their name with another set-up.
+function methodsAddedWords({ added, already, renamed, problem }) {
+  if (problem)
+    return "Its measuring methods were not added: " + problem;
+  const renamedNames = new Set(renamed.map(({ to }) => to));
+  const plain = added.filter((name) => !renamedNames.has(name));
+  return [
+    plain.length > 0 ? "Measuring methods added: " + names(plain) + "." : "",
+    renamed.map(({ from, to }) => "The method " + quoted(from) + " of the file differs from the one kept here " +
+      "under that name, so it is kept as " + quoted(to) + ".").join(" "),
+    already.length > 0 ? "Measuring methods already here, and not added again: " + names(already) + "." : "",
+  ].filter((words) => words !== "").join(" ");
 }
 
 // Another engine on the page, under its id: an edit of its own kind, which
