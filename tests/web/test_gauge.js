@@ -82,6 +82,8 @@ test("a reading more likely in the other system's unit is refused", async () => 
     ["far in both units: kept, for the other checks", { "1-thrust": "86.012", "1-pin": "0.010" }, "mm", null, []],
     ["one reading alone, no piston: nothing to go by", { "1-thrust": "3.3863" }, "mm", null, []],
     ["a piston not read whole: the readings go by each other", inMm, "mm", ["85,960", "mm"], ["2-thrust"]],
+    ["refused in the order of their places, mix-ups among the others", { ...inMm, "1-thrust": "3.3864", "3-pin": "abc" },
+      "mm", null, ["1-thrust", "2-thrust", "3-pin"]],
   ];
   for (const [what, readings, unit, piston, keys] of cases) {
     const pistonPrinted = piston === null ? null : await printedPiston(piston[0], piston[1]);
