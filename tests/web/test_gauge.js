@@ -61,7 +61,8 @@ test("a device's text is read as the program reads it", async () => {
 test("a reading more likely in the other system's unit is refused", async () => {
   const limits = { taper: "", outOfRound: "", unit: "mm" };
   const inMm = { "1-thrust": "86.012", "1-pin": "86.010", "2-thrust": "3.3863", "2-pin": "86.011" };
-  // [what, readings, unit, piston and its unit, the keys refused]
+  // [what, readings, unit, piston and its unit, the keys refused, of them
+  // those refused as mix-ups when not all]
   const cases = [
     ["inches among millimetres, no piston", inMm, "mm", null, ["2-thrust"]],
     ["inches among millimetres, the piston the reference", inMm, "mm", ["85.960", "mm"], ["2-thrust"]],
@@ -83,14 +84,14 @@ test("a reading more likely in the other system's unit is refused", async () => 
     ["one reading alone, no piston: nothing to go by", { "1-thrust": "3.3863" }, "mm", null, []],
     ["a piston not read whole: the readings go by each other", inMm, "mm", ["85,960", "mm"], ["2-thrust"]],
     ["refused in the order of their places, mix-ups among the others", { ...inMm, "1-thrust": "3.3864", "3-pin": "abc" },
-      "mm", null, ["1-thrust", "2-thrust", "3-pin"]],
+      "mm", ["85.960", "mm"], ["1-thrust", "2-thrust", "3-pin"], ["1-thrust", "2-thrust"]],
   ];
-  for (const [what, readings, unit, piston, keys] of cases) {
+  for (const [what, readings, unit, piston, keys, mixUps = keys] of cases) {
     const pistonPrinted = piston === null ? null : await printedPiston(piston[0], piston[1]);
     const result = await measureBore(readings, unit, "largest", limits, undefined, pistonPrinted);
     const refused = result.refused.map(({ key }) => key);
     assert.deepEqual(refused, keys, what);
-    for (const key of keys) {
+    for (const key of mixUps) {
       const refusal = result.refused.find((each) => each.key === key);
       assert.match(refusal.words, /: refused as a likely unit mix-up: as /, what);
       assert.ok(!result.given.some((each) => each.key === key), what + ": " + key + " measured all the same");
