@@ -236,15 +236,18 @@ def sheet_cells(dimensions):
 
 def reading_cells(readings):
     """A row's six readings: a line for each height, an input for each
-    direction, named by the height and direction they hold."""
+    direction, named by the height and direction they hold, and under it
+    the size a dial's deviation gives."""
     titles = "".join(f'<span class="reading-direction">{html.escape(d["title"])}</span>'
                      for d in readings["directions"])
     lines = [f'        <div class="reading-line" aria-hidden="true"><span></span>{titles}</div>\n']
     for h in readings["heights"]:
         inputs = "".join(
+            f'<span class="reading-cell">'
             f'<input name="reading" data-height="{h["height"]}" data-direction="{d["direction"]}" '
             f'inputmode="decimal" enterkeyhint="next" spellcheck="false" aria-label="{html.escape(h["title"])}, '
             f'{html.escape(d["title"].lower())}" placeholder="{html.escape(d["title"])}">'
+            f'<span class="reading-size"></span></span>'
             for d in readings["directions"])
         lines.append(f'        <div class="reading-line"><span class="reading-height">{html.escape(h["title"])}'
                      f'</span>{inputs}</div>\n')
@@ -257,6 +260,10 @@ def fit_rule_options(rules):
 
 def measure_order_options(orders):
     return "".join(f'<option value="{html.escape(o["order"])}">{html.escape(o["title"])}</option>' for o in orders)
+
+
+def reading_mode_options(modes):
+    return "".join(f'<option value="{html.escape(m["mode"])}">{html.escape(m["title"])}</option>' for m in modes)
 
 
 def temperature_unit_options(units):
@@ -314,6 +321,7 @@ def expand(page, facts):
     page = replace_once(page, "<!--taper-rule-options-->", fit_rule_options(facts["taperRules"]))
     page = replace_once(page, "<!--out-of-round-rule-options-->", fit_rule_options(facts["outOfRoundRules"]))
     page = replace_once(page, "<!--measure-order-options-->", measure_order_options(facts["measureOrders"]))
+    page = replace_once(page, "<!--reading-mode-options-->", reading_mode_options(facts["readingModes"]))
     page = replace_once(page, "<!--temperature-unit-options-->", temperature_unit_options(facts["temperatureUnits"]))
     page = band_rows(page, options)
     if "<!--unit-options-->" not in page:

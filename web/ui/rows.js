@@ -2,7 +2,7 @@
 // as it is typed, added, moved, removed and cleared, with the fixes and the
 // engine's summary. A row shows only the outcome of the values, units and
 // band it holds now.
-import { DIMENSIONS, VERDICTS, SHEET_ROWS_MAX, READING_KEYS, readingKey } from "../logic/facts.js";
+import { DIMENSIONS, VERDICTS, SHEET_ROWS_MAX, READING_KEYS, DEVIATION_MODE, readingKey } from "../logic/facts.js";
 import { changeUnit } from "../widgets/units.js";
 import { $, fixButton, clearVerdict, showVerdict } from "../widgets/dom.js";
 import { state, edit } from "../state.js";
@@ -68,6 +68,7 @@ function rowElementOf(row) {
   for (const input of element.querySelectorAll('input[name="reading"]')) {
     const key = readingKey(input.dataset.height, input.dataset.direction);
     input.value = row.readings[key];
+    input.inputMode = readingKeys();
     bindRowField(input, () => row.readings[key], (text) => {
       row.readings[key] = text;
       showReadingsCount(element, row);
@@ -230,7 +231,7 @@ async function fixAll() {
 function clearRowOutcome(element) {
   for (const selector of [".computed", ".row-warning", ".command", ".report", ".message", ".status",
     ".status-meaning", ".computed-value", ".value-note", ".taper", ".out-of-round", ".fit-reading", ".grades",
-    ".hone-to", ".bore-to", ".size-check", ".machine-first", ".revolution-warning"])
+    ".hone-to", ".bore-to", ".size-check", ".machine-first", ".revolution-warning", ".reading-size"])
     for (const part of element.querySelectorAll(selector))
       part.replaceChildren();
   for (const part of element.querySelectorAll(".taper, .out-of-round, .machine-first"))
@@ -239,6 +240,9 @@ function clearRowOutcome(element) {
   element.querySelector(".verdict").removeAttribute("title");
   element.classList.remove("unsure", "failed");
 }
+
+// A deviation needs a minus sign, which some phones' decimal keypads lack.
+const readingKeys = () => state.sheet.readingMode === DEVIATION_MODE ? "text" : "decimal";
 
 // The readings' summary says how many are given, so that a closed row
 // shows that it has them, and how many of those the program read.
@@ -281,8 +285,13 @@ function showGeometry(element, row, geometry) {
   showReadingsCount(element, row, geometry);
   element.querySelector(".revolution-warning").replaceChildren(...(geometry === null ? [] :
     (geometry.revolutions || []).map((words) => Object.assign(document.createElement("span"), { textContent: words + " " }))));
+  // Under each deviation, the size its run printed, in the bore's unit.
+  const sizes = new Map(geometry === null ? [] :
+    geometry.given.filter(({ deviation }) => deviation !== undefined).map(({ key, text }) => [key, text]));
   for (const input of element.querySelectorAll('input[name="reading"]')) {
     const key = readingKey(input.dataset.height, input.dataset.direction);
+    input.inputMode = readingKeys();
+    input.closest(".reading-cell").querySelector(".reading-size").textContent = sizes.get(key) || "";
     const refused = geometry !== null && geometry.refused.some((r) => r.key === key);
     if (refused)
       input.setAttribute("aria-invalid", "true");
