@@ -133,6 +133,13 @@ class Deviations(support.PageTest):
         undo.click()
         support.sheet_state(self.driver)
         self.wait_shown(EXPECTED, "the mode's change undone")
+        # Sizes need no master, and are not defined as deviations.
+        self.driver.find_element(By.ID, "reading-mode").send_keys(Keys.ARROW_UP)
+        self.driver.find_element(By.ID, "master").send_keys(Keys.CONTROL, "a", Keys.BACKSPACE)
+        self.wait_shown({**as_sizes, "master": ""}, "sizes without a master")
+        self.assertEqual(self.driver.find_element(By.ID, "limits-problem").text, "", "sizes need no master")
+        self.assertFalse(self.driver.find_element(By.ID, "reading-definitions").text.startswith(DEFINITION),
+                         "sizes are not defined as deviations")
 
     def test_the_master_and_a_deviation_refused_out_loud(self):
         self.start()
