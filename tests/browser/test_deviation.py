@@ -38,19 +38,23 @@ def reading_boxes(row):
 
 
 def shown(driver):
-    """Each reading's text as typed and the size under it, the taper, and the settings."""
+    """Each reading's text as typed, the size under it and the keys its box
+    offers a phone, the taper, and the settings."""
     row = support.sheet_rows(driver)[0]
     return {
         "readings": {key: (box.get_property("value"),
                            box.find_element(By.XPATH, "following-sibling::span[@class='reading-size']").text)
                      for key, box in reading_boxes(row).items()},
+        "keys": sorted({box.get_attribute("inputmode") for box in reading_boxes(row).values()}),
         "taper": row.find_element(By.CLASS_NAME, "taper").text,
         "mode": driver.find_element(By.ID, "reading-mode").get_property("value"),
         "master": driver.find_element(By.ID, "master").get_property("value"),
     }
 
 
-EXPECTED = {"readings": {key: (DEVIATIONS[key], SIZES[key]) for key in DEVIATIONS}, "taper": TAPER,
+# A deviation's box offers a phone's full keyboard: some decimal keypads
+# have no minus sign.
+EXPECTED = {"readings": {key: (DEVIATIONS[key], SIZES[key]) for key in DEVIATIONS}, "keys": ["text"], "taper": TAPER,
             "mode": "deviation", "master": "86.000"}
 
 
@@ -126,7 +130,7 @@ class Deviations(support.PageTest):
         self.wait_shown(EXPECTED, "the deviations typed")
         self.driver.find_element(By.ID, "reading-mode").send_keys(Keys.ARROW_UP)
         as_sizes = {**EXPECTED, "mode": "size", "readings": {key: (text, "") for key, text in DEVIATIONS.items()},
-                    "taper": ""}
+                    "keys": ["decimal"], "taper": ""}
         self.wait_shown(as_sizes, "the readings taken as sizes: no size under a box, and no taper of them")
         undo = self.driver.find_element(By.ID, "sheet-undo")
         self.assertEqual((undo.is_displayed(), undo.text), (True, "Undo the change of what the readings are"))
