@@ -193,6 +193,24 @@ class Deviations(support.PageTest):
         self.assertIsNone(box().get_attribute("aria-invalid"))
 
 
+    def test_the_master_converts_with_the_bore_column(self):
+        self.start()
+        self.wait_shown(EXPECTED, "the deviations typed")
+        self.driver.find_element(By.ID, "sheet-bore-unit").send_keys(Keys.ARROW_DOWN)
+        note = self.driver.find_element(By.ID, "sheet-unit-note")
+        support.WebDriverWait(self.driver, support.WAIT_SECONDS).until(
+            lambda d: note.find_elements(By.CLASS_NAME, "convert-units"))
+        self.assertIn("86.000 mm is 86000 µm", note.text, "the master among the bore column's numbers")
+        note.find_element(By.CLASS_NAME, "convert-units").click()
+        support.sheet_state(self.driver)
+        in_um = {**EXPECTED, "master": "86000",
+                 "readings": {"1-thrust": ("4", "86004.0"), "1-pin": ("2", "86002.0"), "2-thrust": ("0", "86000.0"),
+                              "2-pin": ("-1", "85999.0"), "3-thrust": ("-10", "85990.0"), "3-pin": ("-0", "86000.0")},
+                 "taper": "Taper 14.0 µm (0.0006 in., 0.0140 mm), in the thrust direction: the bore is larger at the "
+                          "top than at the bottom (top 86004.0 µm, bottom 85990.0 µm)."}
+        self.wait_shown(in_um, "the master and the deviations converted to µm: the same sizes")
+
+
 class OnAPhone(support.PageTest):
     def test_a_row_of_deviations_fits_360_px(self):
         support.resize(self.driver, support.SMALL_PHONE)

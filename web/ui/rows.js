@@ -422,14 +422,18 @@ export async function showSummary() {
 }
 
 // Every text in a column's unit, each with the edit that puts another in
-// its place: the column's values, and for the bore the readings too.
+// its place: the column's values, and for the bore the readings and the
+// master of a dial's deviations too.
 function columnTexts(name) {
-  return state.sheet.rows.flatMap((row) => [
+  return [...state.sheet.rows.flatMap((row) => [
     { text: row[name], put: (text) => { row[name] = text; } },
     ...(name !== "bore" ? [] : READING_KEYS.map((key) =>
       ({ text: row.readings[key], put: (text) => { row.readings[key] = text; } }))),
-  ]);
+  ]), ...(name !== "bore" ? [] : [{ text: state.sheet.master, put: (text) => { state.sheet.master = text; } }])];
 }
+
+const columnWords = (name) => "the " + name + " column" + (name !== "bore" ? "" :
+  state.sheet.master === "" ? " and the bore readings" : ", the bore readings and the master");
 
 export function bindRows() {
   // Compute: nothing typed changes, and the sheet runs again.
@@ -445,7 +449,7 @@ export function bindRows() {
     select.addEventListener("change", () => changeUnit({
       select, from: state.sheet.units[name], to: checkedUnit(select.value, state.sheet.units[name]),
       current: () => columnTexts(name).map(({ text }) => text),
-      what: "the " + name + " column" + (name === "bore" ? " and the bore readings" : ""),
+      what: columnWords(name),
       note: $("sheet-unit-note"),
       apply: (unit, texts, how) => sheetEdit(() => {
         state.sheet.units[name] = unit;
