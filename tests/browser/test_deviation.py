@@ -1,13 +1,16 @@
 #!/usr/bin/python3
 """Bore readings typed as a dial gauge's deviations from a master, through
 the keyboard: the mode chosen and the master typed, each deviation's size
-under its box, the taper of those sizes, the CSV's lines, the print, a
-reload, the link, the undo of the mode's change, the master and a
-deviation refused out loud, and a row on a phone 360 px wide."""
+under its box, the taper of those sizes, the CSV's lines and the CSV opened
+again, the print, a reload, the link, the undo of the mode's change, the
+master converted with the bore column, the master and a deviation refused
+out loud, and a row on a phone 360 px wide."""
 
 import csv
 import io
+import os
 import shutil
+import tempfile
 import urllib.parse
 
 from selenium.common.exceptions import TimeoutException
@@ -123,6 +126,20 @@ class Deviations(support.PageTest):
         self.open(address)
         support.sheet_state(self.driver)
         self.wait_shown(EXPECTED, f"opened from the link {address}, nothing kept")
+
+        # The CSV opens again as an engine of its own, and downloads again
+        # byte for byte.
+        self.open()
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "deviations.csv")
+            with open(path, "wb") as f:
+                f.write(raw)
+            self.driver.find_element(By.ID, "sheet-open").send_keys(path)
+            support.WebDriverWait(self.driver, support.WAIT_SECONDS).until(
+                lambda d: "deviations.csv" in d.find_element(By.ID, "sheet-open-note").text)
+        support.sheet_state(self.driver)
+        self.wait_shown(EXPECTED, "the CSV opened again")
+        self.assertEqual(support.download(self, "sheet-csv")[0], raw, "the CSV opened again, downloaded again")
         self.assertNoScriptFaults("deviations")
 
     def test_the_change_of_mode_is_undone(self):
