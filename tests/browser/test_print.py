@@ -38,6 +38,12 @@ FOUR_WITH_READINGS = [
 ] + [pair for n in range(1, 5) for pair in (("cylinder", str(n)), ("piston", f"101.5{n}5"), ("bore", ""),
                                             ("clearance", ""), ("piston-id", f"P{n}"))] \
   + [(f"r{n}-{key}", text) for n in range(1, 5) for key, text in READINGS.items()]
+# The same bores read with a dial from a master: each reading prints as
+# typed with its size under it, the same sizes as READINGS.
+DEVIATIONS = {"1t": "+0.012", "1p": "0.003", "2t": "0.008", "2p": "0", "3t": "0.001", "3p": "-0.002"}
+FOUR_WITH_DEVIATIONS = [pair for pair in FOUR_WITH_READINGS if not pair[0].startswith("r")] \
+  + [("reading-mode", "deviation"), ("master", "101.600")] \
+  + [(f"r{n}-{key}", text) for n in range(1, 5) for key, text in DEVIATIONS.items()]
 
 # How far down, as a share of its height, a page must be filled at least:
 # one whose lowest mark is higher leaves most of its paper blank.
@@ -167,33 +173,42 @@ class Printing(support.PageTest):
         self.assertTrue(self.printed()["raw"], "16 rows printed, a row's details open: its output prints")
 
     def test_four_cylinders_with_readings_on_two_pages_at_most(self):
-        self.open(urllib.parse.urlencode(FOUR_WITH_READINGS))
+        # [what, the address, its name, what must print on each row: the
+        # bottom pin reading as typed, and its size]
+        cases = [("readings", FOUR_WITH_READINGS, [READINGS["3p"]]),
+                 ("deviations", FOUR_WITH_DEVIATIONS, [DEVIATIONS["3p"], "101.5980"])]
+        for what, address, pieces in cases:
+            with self.subTest(what):
+                self.print_four(what, address, pieces)
+
+    def print_four(self, what, address, pieces):
+        self.open(urllib.parse.urlencode(address))
         rows = support.sheet_state(self.driver)
-        self.assertEqual([r["status"] for r in rows], ["0"] * 4, "four rows of readings: each row run")
+        self.assertEqual([r["status"] for r in rows], ["0"] * 4, f"four rows of {what}: each row run")
         printed = self.printed()
         summary_end = self.driver.execute_script(
             "return document.getElementById('summary').innerText.trim().split('\\n').pop()")
-        self.assertTrue(summary_end, "four rows of readings: a summary")
-        self.assertEqual(printed["raw"], [], "four rows of readings printed: no raw output")
-        self.assertEqual(printed["buttons"], [], "four rows of readings printed: no buttons")
-        self.assertEqual(printed["small"], [], "four rows of readings printed: text under 9 pt")
+        self.assertTrue(summary_end, f"four rows of {what}: a summary")
+        self.assertEqual(printed["raw"], [], f"four rows of {what} printed: no raw output")
+        self.assertEqual(printed["buttons"], [], f"four rows of {what} printed: no buttons")
+        self.assertEqual(printed["small"], [], f"four rows of {what} printed: text under 9 pt")
         for paper in PAPERS:
             with self.subTest(paper=paper):
-                pdf, count = self.print_pdf("sheet-4-readings", paper)
-                self.assertLessEqual(count, 2, f"four rows of readings on {paper}: pages")
+                pdf, count = self.print_pdf(f"sheet-4-{what}", paper)
+                self.assertLessEqual(count, 2, f"four rows of {what} on {paper}: pages")
                 shares = self.read_pdf(page_fullness, pdf)
-                self.assertEqual(len(shares), count, f"four rows of readings on {paper}: pages in the images")
+                self.assertEqual(len(shares), count, f"four rows of {what} on {paper}: pages in the images")
                 self.assertEqual([round(s, 2) for s in shares if s < LEAST_FULL], [],
-                                 f"four rows of readings on {paper}: pages under a third full, of {shares}")
+                                 f"four rows of {what} on {paper}: pages under a third full, of {shares}")
                 # Nothing cut off on the paper: every row's ID and its
                 # readings' last, the bottom pin reading, and the summary's
                 # last line, however its words wrap.
                 text = self.read_pdf(pdf_text, pdf)
-                for piece, times in [(f"P{n}", 1) for n in range(1, 5)] + [(READINGS["3p"], 4)]:
+                for piece, times in [(f"P{n}", 1) for n in range(1, 5)] + [(piece, 4) for piece in pieces]:
                     self.assertGreaterEqual(len(re.findall(rf"(?<![\w.]){re.escape(piece)}(?!\w)", text)), times,
-                                            f"four rows of readings on {paper}: {piece} printed")
+                                            f"four rows of {what} on {paper}: {piece} printed")
                 self.assertIn("".join(summary_end.split()), "".join(text.split()),
-                              f"four rows of readings on {paper}: the summary printed to its end")
+                              f"four rows of {what} on {paper}: the summary printed to its end")
 
     def test_no_grip_to_resize_a_box_on_paper(self):
         self.open(urllib.parse.urlencode(FOUR_WITH_READINGS))

@@ -74,8 +74,35 @@ function fullRecord() {
   return typedRecord(state);
 }
 
+// An engine read with a dial: deviations from a master, in µm, among them
+// texts the reader must keep as typed.
+function deviationRecord(master = "86000") {
+  const state = emptyState();
+  const { sheet } = state;
+  sheet.readingMode = "deviation";
+  sheet.master = master;
+  sheet.units = { piston: "mm", bore: "um", clearance: "um" };
+  sheet.rows = ["1", "2"].map((label) => {
+    const row = emptyRow(label);
+    row.piston = "85.960";
+    Object.assign(row.readings, { "1-thrust": "-4", "1-pin": "+12.5", "2-thrust": "0", "3-pin": "−3", "3-thrust": "x" });
+    return row;
+  });
+  return typedRecord(state);
+}
+
+// The sizes of deviationRecord's readings, as their runs printed them.
+const DEVIATION_RUN = () => ({ geometry: { given: [
+  { key: "1-thrust", printed: ["3.3857", "85.9960"] },
+  { key: "1-pin", printed: ["3.3863", "86.0125"] },
+  { key: "2-thrust", printed: ["3.3858", "86.0000"] },
+], taper: null, outOfRound: null } });
+
 test("the CSV read back: the record as typed, and the same bytes written again", () => {
   const cases = [
+    ["deviations from a master, their sizes beside", deviationRecord(), DEVIATION_RUN],
+    ["deviations from a master not plain, no runs", deviationRecord("86,000"), undefined],
+    ["deviations without a master", deviationRecord(""), undefined],
     ["every part typed, runs beside the rows", fullRecord(), () => RUN],
     ["every part typed, no runs", fullRecord(), undefined],
     ["one row, nothing typed", typedRecord({ ...emptyState(), sheet: { ...emptyState().sheet, rows: [emptyRow("1")] } }),
@@ -96,6 +123,30 @@ test("the CSV read back: the record as typed, and the same bytes written again",
       // Without its byte-order mark, as a browser's reader hands it over.
       assert.deepEqual(readSheetCsv(csv.slice(1)), read, `${what}, ${style} style: without the byte-order mark`);
     }
+});
+
+// A sheet of deviations says so in its set-up and gives each reading's
+// size beside the deviation as typed; a sheet of sizes has neither.
+test("the CSV of deviations: its mode, its master, and each deviation with its size", () => {
+  const csv = csvOfRecord(deviationRecord(), "comma", DEVIATION_RUN);
+  const lines = csv.split("\r\n");
+  const at = lines.indexOf('"Units as typed";"mm";"um";"um"');
+  assert.deepEqual(lines.slice(at + 1, at + 3), ['"Reading mode";"Deviations from a master"', '"Master";86000;"um"'], csv);
+  const titles = lines.find((line) => line.startsWith('"Cylinder"')).split(";");
+  const row = lines.find((line) => line.startsWith('"1";')).split(";");
+  const cell = (title) => row[titles.indexOf('"' + title + '"')];
+  // [column, cell]
+  const cells = [
+    ["Top thrust as typed", '"\'-4 um"'], ["Top thrust size (in)", "3,3857"], ["Top thrust size (mm)", "85,9960"],
+    ["Top pin axis as typed", '"\'+12.5 um"'], ["Top pin axis size (mm)", "86,0125"],
+    ["Middle thrust size (mm)", "86,0000"], ["Bottom pin axis as typed", '"−3 um"'], ["Bottom pin axis size (mm)", ""],
+    ["Bottom thrust as typed", '"x um"'], ["Bottom thrust size (in)", ""],
+  ];
+  for (const [title, expected] of cells)
+    assert.equal(cell(title), expected, title + " in " + lines.find((line) => line.startsWith('"1";')));
+  const sizes = csvOfRecord(fullRecord(), "point", () => RUN);
+  for (const absent of ["Reading mode", "Master", " size ("])
+    assert.ok(!sizes.includes(absent), "a sheet of sizes has no " + JSON.stringify(absent));
 });
 
 // Bounds typed with a plus sign are written without it: the value, and
@@ -137,6 +188,12 @@ test("files refused, their line named", () => {
       29, "35 cells where the page writes 36"],
     ["a quote inside a bare cell", point.replace('"Band minimum",-0.010', '"Band minimum",-0.0"10'), 14, "quote inside"],
     ["more after a closing quote", point.replace('"Date","2024-05-01"', '"Date","2024"-05-01'), 2, "after a closing quote"],
+    ["a master in another unit than the bore column's",
+      csvOfRecord(deviationRecord(), "point").replace('"Master",86000,"um"', '"Master",86000,"mm"'), 25,
+      "gives the master in mm where the bore column is in um"],
+    ["a reading mode not the page's",
+      csvOfRecord(deviationRecord(), "point").replace('"Deviations from a master"', '"Dial"'), 24,
+      "not a choice of the page's"],
     ["a lone carriage return", point.replace('"Band maximum","0,5","thou"\r\n', '"Band maximum","0,5","thou"\r'), 15,
       "carriage return without a line feed"],
     ["a line missing", point.replace('"Piston gauge point","TRUE"\r\n', ""), 12, "should start with “Piston gauge point”"],

@@ -13,6 +13,8 @@ function stateWith(part, name, text) {
   const state = emptyState();
   if (part === "band")
     state.band[name] = text;
+  else if (part === "sheet")
+    state.sheet[name] = text;
   else
     state.sheet[part][name] = text;
   return state;
@@ -42,6 +44,15 @@ test("each number setting read or refused, with its fix", async () => {
     ["header", "temperaturePistons", "\u22125", "The piston temperature “\u22125” is not read whole: “\u22125” has a " +
       "typographic minus sign (−), which the program does not read.", "-5"],
     ["header", "temperatureBlock", "21", null, null],
+    // The master of a dial's deviations is a size: read whole and above zero.
+    ["sheet", "master", "86,000", "The master “86,000” is not read whole: the program stops at the comma in 86,000.",
+      "86.000"],
+    ["sheet", "master", "0", "The master “0” is not used: it reads as a value at or below zero, and a size is above " +
+      "zero.", null],
+    ["sheet", "master", "-86", "The master “-86” is not used: it reads as a value at or below zero, and a size is " +
+      "above zero.", null],
+    ["sheet", "master", "86.000", null, null],
+    ["sheet", "master", "+3.5", null, null],
   ];
   for (const [part, name, text, words, fix] of cases) {
     const state = stateWith(part, name, text);

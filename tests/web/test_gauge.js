@@ -88,7 +88,7 @@ test("a reading more likely in the other system's unit is refused", async () => 
   ];
   for (const [what, readings, unit, piston, keys, mixUps = keys] of cases) {
     const pistonPrinted = piston === null ? null : await printedPiston(piston[0], piston[1]);
-    const result = await measureBore(readings, unit, "largest", limits, undefined, pistonPrinted);
+    const result = await measureBore(readings, unit, "largest", limits, undefined, null, pistonPrinted);
     const refused = result.refused.map(({ key }) => key);
     assert.deepEqual(refused, keys, what);
     for (const key of mixUps) {
@@ -97,7 +97,8 @@ test("a reading more likely in the other system's unit is refused", async () => 
       assert.ok(!result.given.some((each) => each.key === key), what + ": " + key + " measured all the same");
     }
   }
-  const words = (await measureBore(inMm, "mm", "thrust-2", limits, undefined, await printedPiston("85.960", "mm")));
+  const words = (await measureBore(inMm, "mm", "thrust-2", limits, undefined, null,
+    await printedPiston("85.960", "mm")));
   assert.equal(words.refused[0].words, "Thrust reading at height 2 (middle), “3.3863”: refused as a likely unit " +
     "mix-up: as millimetres it is far from the piston, but as inches it would be close. Give it in millimetres, " +
     "or check the gauge's unit.");

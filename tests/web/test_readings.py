@@ -2,8 +2,11 @@
 under node) against a reference worked out here: each reading, taper and
 out-of-round must be the native program's own run of the pair chosen with
 decimal.Decimal from the texts the program printed, the verdicts those
-texts against the limits, the fitting reading the rule's. On a table of
-edge cases and on random engines, whose seed each failure names.
+texts against the limits, the fitting reading the rule's, the readings a
+dial's revolution off those that differ from every other by half of it.
+A dial's deviations from a master are sizes first: each the native
+program's run of the master and the deviation. On a table of edge cases
+and on random engines, whose seed each failure names.
 
     PISTFIT_SITE=build/test-wasm/site PISTFIT_NATIVE=build/test-wasm/tests/native-program/pistfit \\
         /usr/bin/python3 tests/web/test_readings.py
@@ -58,7 +61,8 @@ class Native:
             report = REPORT.fullmatch(done.stdout)
             if done.returncode != 0 or report is None:
                 raise AssertionError(f"pistfit {args}: status {done.returncode}, {done.stdout!r} {done.stderr!r}")
-            self.runs[key] = {"bore": [report[2], report[5]], "clearance": [report[3], report[6]]}
+            self.runs[key] = {"piston": [report[1], report[4]], "bore": [report[2], report[5]],
+                              "clearance": [report[3], report[6]]}
         return self.runs[key]
 
 
@@ -68,14 +72,58 @@ def system(unit):
 
 
 def program_text(text, unit):
+    """TEXT typed in UNIT as the program gets it: its sign kept as typed."""
     shift = UNITS[unit]["shift"]
-    return text if shift == 0 else format(Decimal(text).scaleb(-shift), "f")
+    sign = text[0] if text[:1] in ("+", "-") else ""
+    return text if shift == 0 else sign + format(abs(Decimal(text)).scaleb(-shift), "f")
+
+
+def prefix_of(unit):
+    return ["-m"] if UNITS[unit]["program"] == "mm" else []
+
+
+def size_of_deviation(native, master, deviation, unit):
+    """{printed, args} of a deviation from MASTER as the page runs it, or
+    None when it is no size: above zero the master as piston and the
+    deviation as clearance, below zero the master as bore, at zero the
+    master as both."""
+    if not PLAIN.fullmatch(deviation.strip()):
+        return None
+    value = Decimal(deviation)
+    if value > 0:
+        args, size = ["-p", program_text(master, unit), "-c", program_text(deviation, unit)], "bore"
+    elif value < 0:
+        args, size = ["-b", program_text(master, unit), "-c", program_text(deviation.strip()[1:], unit)], "piston"
+    else:
+        args, size = ["-p", program_text(master, unit), "-b", program_text(master, unit)], "piston"
+    args = prefix_of(unit) + args
+    printed = native.values(args)[size]
+    if any(text.startswith("-") for text in printed) or all(Decimal(text) == 0 for text in printed):
+        return None
+    return {"printed": printed, "args": args}
+
+
+def usable_revolution(text, unit):
+    """The revolution in the program's unit, or None."""
+    if not PLAIN.fullmatch(text.strip()) or Decimal(text) <= 0:
+        return None
+    return Decimal(text).scaleb(-UNITS[unit]["shift"])
+
+
+def missed_revolutions(given, revolution, unit):
+    """The keys of the readings that differ from every other by half the
+    revolution or more, with three readings or more."""
+    if revolution is None or len(given) < 3:
+        return []
+    at = system(unit)
+    return [reading["key"] for reading in given
+            if all(2 * abs(Decimal(reading["printed"][at]) - Decimal(other["printed"][at])) >= revolution
+                   for other in given if other is not reading)]
 
 
 def pair_args(bore, piston, unit):
     """The vector of one run: BORE and PISTON typed in UNIT."""
-    prefix = ["-m"] if UNITS[unit]["program"] == "mm" else []
-    return prefix + ["-b", program_text(bore, unit), "-p", program_text(piston, unit)]
+    return prefix_of(unit) + ["-b", program_text(bore, unit), "-p", program_text(piston, unit)]
 
 
 def first_largest(items, unit):
@@ -114,11 +162,19 @@ def expected_measure(native, bore):
     readings, unit, rule, limits = bore["readings"], bore["unit"], bore["rule"], bore["limits"]
     rules = bore.get("rules", {"taper": "direction", "outOfRound": "height"})
     given = {}
+    master = bore.get("master")
+    master_usable = master is not None and PLAIN_ABOVE_ZERO.fullmatch(master) and Decimal(master) > 0
     for key in KEYS:
         text = readings.get(key, "")
-        if PLAIN_ABOVE_ZERO.fullmatch(text) and Decimal(text) > 0:
-            given[key] = {"key": key, "text": text,
+        if master is None and PLAIN_ABOVE_ZERO.fullmatch(text) and Decimal(text) > 0:
+            given[key] = {"key": key, "text": text, "deviation": None, "args": None,
                           "printed": native.values(pair_args(text, text, unit))["bore"]}
+        elif master_usable and text != "":
+            size = size_of_deviation(native, master, text, unit)
+            if size is not None:
+                # The size in the bore's unit is what the runs that follow read.
+                size_text = format(Decimal(size["printed"][system(unit)]).scaleb(UNITS[unit]["shift"]), "f")
+                given[key] = {"key": key, "text": size_text, "deviation": text, **size}
     taper_limit = usable_limit(limits["taper"], limits["unit"])
     round_limit = usable_limit(limits["outOfRound"], limits["unit"])
 
@@ -185,15 +241,20 @@ def expected_measure(native, bore):
     for figure in (taper, out_of_round):
         if figure:
             figure["words say the verdict"] = True
-    return {
-        "fitting text as typed": True,
-        "given": [[g["key"], g["text"], g["printed"]] for g in given.values()],
-        "refused": [key for key in KEYS if readings.get(key, "") != "" and key not in given],
+    expected = {
+        "fitting text": given[fitting]["text"] if fitting else None,
+        "given": [[g["key"], g["text"], g["printed"], g["deviation"], g["args"]] for g in given.values()],
+        "refused": [key for key in KEYS if readings.get(key, "") != "" and key not in given
+                    and (master is None or master_usable)],
         "taper": taper,
         "outOfRound": out_of_round,
         "fitting": fitting,
         "limitsProblem": limit_given != limit_used,
     }
+    if "revolution" in bore:
+        expected["revolutions"] = missed_revolutions(list(given.values()),
+                                                     usable_revolution(bore["revolution"], unit), unit)
+    return expected
 
 
 def seen_measure(result, bore):
@@ -206,15 +267,18 @@ def seen_measure(result, bore):
         seen["words say the verdict"] = honed == (found["verdict"] == "over") and ".." not in found["words"]
         return seen
     fitting = result["fitting"]
-    return {
-        "fitting text as typed": fitting is None or fitting["text"] == bore["readings"][fitting["key"]],
-        "given": [[g["key"], g["text"], g["printed"]] for g in result["given"]],
+    seen = {
+        "fitting text": fitting and fitting["text"],
+        "given": [[g["key"], g["text"], g["printed"], g.get("deviation"), g.get("args")] for g in result["given"]],
         "refused": [r["key"] for r in result["refused"]],
         "taper": figure(result["taper"]),
         "outOfRound": figure(result["outOfRound"]),
         "fitting": fitting and fitting["key"],
         "limitsProblem": result["limitsProblem"] != "",
     }
+    if "revolution" in bore:
+        seen["revolutions"] = result["revolutions"]
+    return seen
 
 
 def measure_by_page(bores):
@@ -230,11 +294,14 @@ def no_limits(unit="in"):
     return {"taper": "", "outOfRound": "", "unit": unit}
 
 
-def bore(readings, unit="in", rule="largest", limits=None, rules=None):
-    """A bore to measure; without RULES, measured without the argument, by the default rules."""
+def bore(readings, unit="in", rule="largest", limits=None, rules=None, master=None, revolution=None):
+    """A bore to measure; without RULES, measured without the argument, by
+    the default rules; with a MASTER, of deviations from it; with a
+    REVOLUTION, its readings a revolution off flagged."""
     given = {"readings": readings, "unit": unit, "rule": rule, "limits": limits or no_limits()}
-    if rules is not None:
-        given["rules"] = rules
+    for name, value in (("rules", rules), ("master", master), ("revolution", revolution)):
+        if value is not None:
+            given[name] = value
     return given
 
 
@@ -299,7 +366,37 @@ EDGE_CASES = [
          rules=largest_rules("direction", "height")),
 ]
 
+DEVIATIONS = {"1-thrust": "0.004", "1-pin": "-0.004", "2-thrust": "0", "2-pin": "-0.000", "3-thrust": "+0.010",
+              "3-pin": "-0.002"}
+NEAR_REVOLUTION = {"1-thrust": "0.012", "1-pin": "0.010", "2-thrust": "0.112", "2-pin": "-0.011"}
+EDGE_CASES += [
+    # Deviations from a master: above, below and at zero, signed and not,
+    # in each unit; the size at zero or below refused, and the texts the
+    # program does not read whole.
+    bore(DEVIATIONS, "mm", master="86.000"),
+    bore(DEVIATIONS, "mm", "thrust-3", master="86.000", rules=largest_rules(),
+         limits={"taper": "0.010", "outOfRound": "0.008", "unit": "mm"}),
+    bore({"1-thrust": "1.5", "1-pin": "-1.5", "2-thrust": "+0", "2-pin": "-3500", "3-thrust": "abc", "3-pin": "0,5"},
+         "thou", master="3500"),
+    bore({"1-thrust": "0.0015", "1-pin": "-0.0015", "3-thrust": "-3.5", "3-pin": "-3.6"}, "in", master="3.5000"),
+    bore({"1-thrust": "-4", "1-pin": "12.5", "2-thrust": "0", "3-pin": "1e400", "3-thrust": "−3"}, "um", master="86000"),
+    bore({"1-thrust": "-.5", "3-thrust": "+.25"}, "thou", "thrust-1", master="3000.5"),
+    # No master, or one that is no size: nothing is measured.
+    *[bore(DEVIATIONS, "mm", master=master) for master in ["", "0", "-86", "86,0", "abc"]],
+    # A reading a revolution off, as sizes and as deviations: at half a
+    # revolution exactly, just under, in thou and µm, with two readings.
+    bore({"1-thrust": "86.012", "1-pin": "86.010", "2-thrust": "86.112", "2-pin": "86.011"}, "mm", revolution="0.1"),
+    *[bore(NEAR_REVOLUTION, "mm", master="86.000", revolution=revolution)
+      for revolution in ["0.1", "0.2", "0.2002", "0.0999", "", "0", "x"]],
+    bore({"1-thrust": "12", "1-pin": "10", "2-thrust": "112", "2-pin": "-11"}, "um", master="86000", revolution="100"),
+    bore({"1-thrust": "0.5", "1-pin": "0.4", "2-thrust": "10.5"}, "thou", master="3500", revolution="10"),
+    bore({"1-thrust": "0.5", "2-thrust": "10.5"}, "thou", master="3500", revolution="10"),
+    bore({"1-thrust": "0", "1-pin": "0.1", "2-thrust": "0.2"}, "mm", master="86", revolution="0.1"),
+]
+
 REFUSED_TEXTS = ["abc", "0", "0.000", "-3.001", "3,001", "3.001 in", "3.001mm", ""]
+REFUSED_DEVIATIONS = ["abc", "0,004", "1e400", "−0.002", "0.001 mm", ""]
+MASTERS_NOT_SIZES = ["", "0", "abc", "86,0"]
 
 
 def random_reading(rng, base, places):
@@ -315,26 +412,45 @@ def random_limit(rng):
     return text, unit
 
 
+def random_deviation(rng, places):
+    """A dial's deviation of a few units of its last place, signed or not."""
+    text = random_reading(rng, Decimal(0), places)
+    return "+" + text if not text.startswith("-") and rng.random() < 0.2 else text
+
+
 def random_bore(rng):
     unit = rng.choice(list(UNITS))
     base = Decimal(rng.choice(["3.0000", "3.5", "2.75", "4.030"]) if UNITS[unit]["program"] == "in"
                    else rng.choice(["76.2", "86.000", "101.6", "65.5"]))
     base = base.scaleb(UNITS[unit]["shift"])
     places = rng.randint(0, 4) if UNITS[unit]["shift"] else rng.randint(2, 5)
+    # A third of the engines read with a dial, from a master at the base.
+    deviations = rng.random() < 0.35
     readings = {}
     for key in KEYS:
         kind = rng.random()
         if kind < 0.6:
-            readings[key] = random_reading(rng, base, places)
+            readings[key] = random_deviation(rng, places) if deviations else random_reading(rng, base, places)
         elif kind < 0.7 and readings:
             readings[key] = rng.choice(list(readings.values()))
         elif kind < 0.78:
-            readings[key] = rng.choice(REFUSED_TEXTS)
+            readings[key] = rng.choice(REFUSED_DEVIATIONS if deviations else REFUSED_TEXTS)
+    # A dial's revolution, and at times a reading one revolution off.
+    revolution = None
+    if rng.random() < 0.4:
+        revolution = rng.choice(["", "0", "x", *[format(Decimal(n).scaleb(-places), "f") for n in (10, 50, 100, 1000)]])
+        if usable_revolution(revolution, unit) is not None and readings and rng.random() < 0.7:
+            key = rng.choice(list(readings))
+            if PLAIN.fullmatch(readings[key]):
+                readings[key] = format(Decimal(readings[key]) + Decimal(revolution), "f")
     taper, limit_unit = random_limit(rng)
     out_of_round, _ = random_limit(rng)
     limits = {"taper": taper, "outOfRound": out_of_round, "unit": limit_unit}
     rules = {"taper": rng.choice(TAPER_RULES), "outOfRound": rng.choice(OUT_OF_ROUND_RULES)}
-    return bore(readings, unit, rng.choice(RULES), limits, rules if rng.random() < 0.9 else None)
+    master = None
+    if deviations:
+        master = format(base, "f") if rng.random() < 0.9 else rng.choice(MASTERS_NOT_SIZES)
+    return bore(readings, unit, rng.choice(RULES), limits, rules if rng.random() < 0.9 else None, master, revolution)
 
 
 class AgainstTheNativeProgram(unittest.TestCase):

@@ -12,7 +12,7 @@
 import { parseDecimal } from "./decimal.js";
 import {
   DIMENSIONS, HEADER_FIELDS, READING_HEIGHTS, READING_DIRECTIONS, FIT_RULES, TAPER_RULES, OUT_OF_ROUND_RULES,
-  TEMPERATURE_UNITS, readingKey, hasOwn,
+  TEMPERATURE_UNITS, READING_MODES, DEVIATION_MODE, readingKey, hasOwn,
 } from "./facts.js";
 import { emptyState } from "./record.js";
 
@@ -84,6 +84,8 @@ export function csvSetup(sheet, band) {
     boreTo: { target: sheet.boreTo.target, allowance: sheet.boreTo.allowance, unit: band.unit },
     temperatureUnit: sheet.temperatureUnit,
     units: { ...sheet.units },
+    readingMode: sheet.readingMode,
+    master: sheet.master,
   };
 }
 
@@ -108,6 +110,11 @@ const EMPTY_SETUP = ((empty) => csvSetup(empty.sheet, empty.band))(emptyState())
 
 export const BAND_LINES = [["Band minimum", "min"], ["Band maximum", "max"]];
 export const UNITS_LINE = "Units as typed";
+// Written after the units only when the readings are deviations, so that a
+// sheet of sizes is written as it always was: the mode, and the master
+// with the bore column's unit beside it.
+export const READING_MODE_LINE = "Reading mode";
+export const MASTER_LINE = "Master";
 export const TEMPERATURE_LINE = "Temperature warning";
 
 // Each choice's values and the titles they are written as.
@@ -116,6 +123,7 @@ export const CHOICE_TITLES = {
   taperRule: Object.fromEntries(TAPER_RULES.map(({ rule, title }) => [rule, title])),
   outOfRoundRule: Object.fromEntries(OUT_OF_ROUND_RULES.map(({ rule, title }) => [rule, title])),
   temperatureUnit: Object.fromEntries(Object.entries(TEMPERATURE_UNITS).map(([unit, { symbol }]) => [unit, symbol])),
+  readingMode: Object.fromEntries(READING_MODES.map(({ mode, title }) => [mode, title])),
 };
 
 function csvValueLine(title, kind, value, unit, style) {
@@ -130,7 +138,10 @@ function csvSetupLines(setup, style) {
     if (kind === "choice")
       return csvLine([csvTextCell(title), csvTextCell(CHOICE_TITLES[part][setup[part]] || "")], style);
     return csvValueLine(title, kind, setup[part][name], setup[part].unit, style);
-  }).join("") + csvLine([csvTextCell(UNITS_LINE), ...DIMENSIONS.map(({ name }) => csvTextCell(setup.units[name]))], style);
+  }).join("") + csvLine([csvTextCell(UNITS_LINE), ...DIMENSIONS.map(({ name }) => csvTextCell(setup.units[name]))], style)
+    + (setup.readingMode !== DEVIATION_MODE ? "" :
+      csvLine([csvTextCell(READING_MODE_LINE), csvTextCell(CHOICE_TITLES.readingMode[setup.readingMode])], style)
+      + csvValueLine(MASTER_LINE, "bound", setup.master, setup.units.bore, style));
 }
 
 function csvHeaderLines(sheet, style) {
@@ -153,7 +164,12 @@ const FIGURES = [["taper", "Taper"], ["outOfRound", "Out-of-round"]];
 // The machinist's sizes of a row's piston.
 const SIZES = [["honeTo", "Hone to"], ["boreTo", "Bore to"]];
 
-export function csvColumnTitles() {
+// In deviation mode each reading's column of the deviation as typed has
+// its size beside it, as printed.
+const readingTitles = (title, readingMode) => [title + " as typed",
+  ...(readingMode !== DEVIATION_MODE ? [] : PRINTED_SYSTEMS.map((system) => title + " size (" + system + ")"))];
+
+export function csvColumnTitles(readingMode = "size") {
   const titles = (suffix) => DIMENSIONS.map(({ title }) => title + suffix);
   return [
     "Cylinder",
@@ -162,7 +178,7 @@ export function csvColumnTitles() {
     ...PRINTED_SYSTEMS.flatMap((system) => titles(" (" + system + ")")),
     "Verdict", "Warning", "Status", "Message",
     "Piston ID", "Note",
-    ...READING_COLUMNS.map(([, title]) => title + " as typed"),
+    ...READING_COLUMNS.flatMap(([, title]) => readingTitles(title, readingMode)),
     "Fitting reading",
     ...FIGURES.flatMap(([, title]) => [...PRINTED_SYSTEMS.map((system) => title + " (" + system + ")"), title + " verdict"]),
     "Grades",
@@ -177,7 +193,17 @@ function csvFigureFields(figure, style) {
   return [...figure.printed.map((text) => csvNumberCell(text, style)), csvTextCell(figure.verdict || "")];
 }
 
-function csvRowFields(row, style) {
+// A reading's cells: as typed, and in deviation mode its size as printed.
+function csvReadingFields(row, key, readingMode, style) {
+  const reading = (row.readings || {})[key];
+  const typed = reading ? csvTextCell(csvWithUnit(reading.text, reading.unit)) : "";
+  if (readingMode !== DEVIATION_MODE)
+    return [typed];
+  const given = row.geometry ? row.geometry.given.find((measured) => measured.key === key) : undefined;
+  return [typed, ...PRINTED_SYSTEMS.map((system, place) => given ? csvNumberCell(given.printed[place], style) : "")];
+}
+
+function csvRowFields(row, readingMode, style) {
   const typed = DIMENSIONS.map(({ name }) =>
     csvTextCell(csvWithUnit(row.typed[name].text, row.typed[name].unit)));
   // A row's values hold each dimension's printed texts in the order of
@@ -195,10 +221,7 @@ function csvRowFields(row, style) {
     csvTextCell(csvOneLine(row.message)),
     csvTextCell(row.pistonId || ""),
     csvTextCell(row.note || ""),
-    ...READING_COLUMNS.map(([key]) => {
-      const reading = (row.readings || {})[key];
-      return reading ? csvTextCell(csvWithUnit(reading.text, reading.unit)) : "";
-    }),
+    ...READING_COLUMNS.flatMap(([key]) => csvReadingFields(row, key, readingMode, style)),
     csvTextCell(row.fitting || ""),
     ...FIGURES.flatMap(([name]) => csvFigureFields((row.geometry || {})[name], style)),
     csvTextCell(row.grades || ""),
@@ -215,10 +238,11 @@ export function sheetCsv(sheet, style) {
   const chosen = csvStyleOf(style);
   if (chosen === null)
     return null;
+  const { readingMode } = sheet.setup || EMPTY_SETUP;
   return BYTE_ORDER_MARK
     + csvHeaderLines(sheet, chosen)
-    + csvLine(csvColumnTitles().map(csvTextCell), chosen)
-    + sheet.rows.map((row) => csvLine(csvRowFields(row, chosen), chosen)).join("");
+    + csvLine(csvColumnTitles(readingMode).map(csvTextCell), chosen)
+    + sheet.rows.map((row) => csvLine(csvRowFields(row, readingMode, chosen), chosen)).join("");
 }
 
 // --- The download's name. -------------------------------------------------------------

@@ -7,8 +7,8 @@ import { parseDecimal } from "./decimal.js";
 import { DIMENSIONS, HEADER_FIELDS, SHEET_ROWS_MAX, UNITS, hasOwn } from "./facts.js";
 import { emptyState, emptyRow, typedRecord } from "./record.js";
 import {
-  CSV_STYLES, BYTE_ORDER_MARK, SETUP_LINES, BAND_LINES, UNITS_LINE, TEMPERATURE_LINE, CHOICE_TITLES, READING_COLUMNS,
-  csvColumnTitles, csvNeedsGuard,
+  CSV_STYLES, BYTE_ORDER_MARK, SETUP_LINES, BAND_LINES, UNITS_LINE, READING_MODE_LINE, MASTER_LINE, TEMPERATURE_LINE,
+  CHOICE_TITLES, READING_COLUMNS, csvColumnTitles, csvNeedsGuard,
 } from "./csv.js";
 
 // A refusal: thrown while reading, caught once at the top.
@@ -118,6 +118,7 @@ function lineReader(found) {
       return { cells, line };
     },
     rest: () => found.slice(next),
+    nextTitle: () => next < found.length ? found[next].cells[0].text : null,
   };
 }
 
@@ -193,8 +194,23 @@ function readSheet(text) {
   DIMENSIONS.forEach(({ name }, i) => {
     sheet.units[name] = unitNamed(unguarded(unitCells[i + 1].text), unitsLine);
   });
+  // A sheet of deviations says so after the units, with its master in the
+  // bore column's unit.
+  if (reader.nextTitle() === READING_MODE_LINE) {
+    const { cells, line } = reader.take(READING_MODE_LINE, 2);
+    const mode = Object.keys(CHOICE_TITLES.readingMode).find((key) =>
+      CHOICE_TITLES.readingMode[key] === unguarded(cells[1].text));
+    if (mode === undefined)
+      throw new Refusal(line, "gives " + quotedWords(cells[1].text) + ", which is not a choice of the page's.");
+    sheet.readingMode = mode;
+    sheet.master = valueWithUnit(reader.take(MASTER_LINE, 3), "bound", style, (unit, masterLine) => {
+      if (unit !== sheet.units.bore)
+        throw new Refusal(masterLine, "gives the master in " + unit + " where the bore column is in " +
+          sheet.units.bore + ".");
+    });
+  }
   reader.take(TEMPERATURE_LINE, 2);
-  const titles = csvColumnTitles();
+  const titles = csvColumnTitles(sheet.readingMode);
   const { cells: titleCells, line: titlesLine } = reader.take(titles[0], titles.length);
   titles.forEach((title, i) => {
     if (titleCells[i].text !== title)

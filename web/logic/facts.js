@@ -62,11 +62,15 @@ export const SETTINGS = facts.settings;
 // The orders a bore's six readings are taken in: by height, each height's
 // thrust then pin axis; or by direction, thrust top to bottom, then pin axis.
 export const MEASURE_ORDERS = facts.measureOrders;
+// What a bore reading holds: its size, or a dial's deviation from a master.
+export const READING_MODES = facts.readingModes;
+export const DEVIATION_MODE = "deviation";
 
 const CHOICES = { fitRules: FIT_RULES.map(({ rule }) => rule),
   taperRules: TAPER_RULES.map(({ rule }) => rule), outOfRoundRules: OUT_OF_ROUND_RULES.map(({ rule }) => rule),
   temperatureUnits: Object.keys(TEMPERATURE_UNITS),
-  measureOrders: MEASURE_ORDERS.map(({ order }) => order) };
+  measureOrders: MEASURE_ORDERS.map(({ order }) => order),
+  readingModes: READING_MODES.map(({ mode }) => mode) };
 export const settingChoices = (setting) => CHOICES[setting.choices];
 export function settingDefault(setting) {
   if (setting.kind === "choice")

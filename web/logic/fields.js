@@ -9,13 +9,15 @@ import { capitalised, partialReading, plainNumberFix, quoted } from "./words.js"
 
 // Each field: its ids on the page (the band has fields in the form and in
 // the sheet), its place in the record, its name in words, and how it is
-// read: as a plain decimal, or by the program's reader.
+// read: as a plain decimal, or by the program's reader, and for a size
+// above zero too.
 export const NUMBER_FIELDS = [
   { ids: ["band-min", "sheet-band-min"], part: "band", name: "min", what: "the band's minimum", read: "decimal" },
   { ids: ["band-max", "sheet-band-max"], part: "band", name: "max", what: "the band's maximum", read: "decimal" },
   { ids: ["taper-max"], part: "limits", name: "taper", what: "the taper limit", read: "decimal" },
   { ids: ["out-of-round-max"], part: "limits", name: "outOfRound", what: "the out-of-round limit", read: "decimal" },
   { ids: ["dial-revolution"], part: "sheet", name: "dialRevolution", what: "the dial's revolution", read: "decimal" },
+  { ids: ["master"], part: "sheet", name: "master", what: "the master", read: "size" },
   { ids: ["target-clearance"], part: "boreTo", name: "target", what: "the target clearance", read: "program" },
   { ids: ["hone-allowance"], part: "boreTo", name: "allowance", what: "the honing allowance", read: "program" },
   { ids: ["temperature-block"], part: "header", name: "temperatureBlock", what: "the block temperature", read: "program" },
@@ -45,6 +47,10 @@ function decimalProblem(field, text) {
 async function programProblem(field, text) {
   const read = await host.readValue(text);
   const reading = partialReading({ text, unit: "in", read });
+  if (reading === null && field.read === "size" && !(read.value > 0))
+    return { field, text, fix: null,
+      words: capitalised(field.what) + " " + quoted(text) + " is not used: it reads as a value at or below zero, " +
+        "and a size is above zero." };
   if (reading === null)
     return null;
   return { field, text, fix: reading.fix,

@@ -10,6 +10,7 @@ import { reportValues, isWithinRange } from "./report.js";
 import { parseDecimal, compareDecimal, shiftPoint } from "./decimal.js";
 import { unitMixUps } from "./gauge.js";
 import { capitalised, quoted, fieldNote, partialReading, valueInUnit, valueAlone, endSentence } from "./words.js";
+import { sizeOfDeviation } from "./deviation.js";
 
 export const HEIGHTS = READING_HEIGHTS.map(({ height }) => height);
 export const DIRECTIONS = READING_DIRECTIONS.map(({ direction }) => direction);
@@ -90,14 +91,26 @@ function whyNotASize(input) {
 }
 
 // One reading read and printed by the program (a run of it as both bore and
-// piston), or refused with its words and its fix.
+// piston), or refused with its words and its fix. A deviation from the
+// master (an input of readMaster's) is its size's one run instead, and its
+// text is that size in `unit`.
 const refusedReading = ({ key, height, direction }, text, words, fix = null) => ({ key, height, direction, text, fix,
   words: capitalised(placeWords(height, direction)) + ", " + quoted(text) + ": " + words });
 
-async function measureReading(place, text, unit) {
+async function measureReading(place, text, unit, master) {
   const refused = (words, fix = null) => ({ refused: refusedReading(place, text, words, fix) });
   let read;
   try {
+    if (master !== null) {
+      const size = await sizeOfDeviation(master, text, unit);
+      if (size.why !== undefined)
+        return refused(size.why, size.fix);
+      // The size's text is the program's, read whole by it in the runs of
+      // the taper and the out-of-round.
+      const sizeText = valueAlone(size.printed, unit);
+      return { given: { ...place, text: sizeText, read: { length: sizeText.length }, printed: size.printed,
+        deviation: text, args: size.args } };
+    }
     read = await host.readValue(text);
   } catch (e) {
     return refused("The program could not be run: " + endSentence(e.message));
@@ -335,21 +348,29 @@ export const limitsProblemOf = (limits) => readLimits(limits).problem;
 // --- The whole. ----------------------------------------------------------------
 
 // The readings measured, in `unit`; `rule` picks the fitting reading and
-// `rules` how the taper and the out-of-round are taken.
-export async function measureBore(readings, unit, rule, limits, rules = DEFAULT_RULES, pistonPrinted = null) {
+// `rules` how the taper and the out-of-round are taken. With a master
+// (readMaster's answer) the readings are deviations from it, and a master
+// not read measures nothing: the settings say why, once. Sizes typed are
+// checked against the piston's printed pair for a unit mixed up.
+export async function measureBore(readings, unit, rule, limits, rules = DEFAULT_RULES, master = null,
+  pistonPrinted = null) {
+  if (master !== null && master.input === undefined)
+    return { given: [], refused: [], taper: null, outOfRound: null, fitting: null, fittingWords: "",
+      limitsProblem: readLimits(limits).problem, machineFirst: "", masterProblem: master.problem };
   const measured = [];
   const refused = [];
   for (const place of PLACES) {
     const text = hasOwn(readings, place.key) ? readings[place.key] : "";
     if (typeof text !== "string" || text === "")
       continue;
-    const reading = await measureReading(place, text, unit);
+    const reading = await measureReading(place, text, unit, master === null ? null : master.input);
     if (reading.given)
       measured.push(reading.given);
     else
       refused.push(reading.refused);
   }
-  const mixUps = new Map(unitMixUps(measured, unit, pistonPrinted).map(({ key, words }) => [key, words]));
+  const mixUps = new Map(master !== null ? [] :
+    unitMixUps(measured, unit, pistonPrinted).map(({ key, words }) => [key, words]));
   const given = measured.filter(({ key }) => !mixUps.has(key));
   for (const reading of measured.filter(({ key }) => mixUps.has(key)))
     refused.push(refusedReading(reading, reading.text, mixUps.get(reading.key)));
@@ -360,7 +381,8 @@ export async function measureBore(readings, unit, rule, limits, rules = DEFAULT_
   const outOfRound = await measureOutOfRound(byPlace, unit, rules.outOfRound, usable.outOfRound, limits.unit);
   const { fitting, fittingWords } = chooseFitting(given, refused, unit, rule);
   return {
-    given: given.map(({ key, height, direction, text, printed }) => ({ key, height, direction, text, printed })),
+    given: given.map(({ key, height, direction, text, printed, deviation, args }) =>
+      ({ key, height, direction, text, printed, ...(deviation === undefined ? {} : { deviation, args }) })),
     refused,
     taper,
     outOfRound,

@@ -2,7 +2,7 @@
 // readings, the band, the grades and the machinist's target, kept with
 // the key of what it was run from; the grades read once for each text;
 // and the engine's summary over the rows' current outcomes.
-import { DIMENSIONS, VERDICTS, READING_HEIGHTS, READING_DIRECTIONS } from "./facts.js";
+import { DIMENSIONS, VERDICTS, READING_HEIGHTS, READING_DIRECTIONS, DEVIATION_MODE } from "./facts.js";
 import { readingsGiven, bandOrNull } from "./record.js";
 import { calculate, usableBand } from "./outcome.js";
 import { measureBore } from "./readings.js";
@@ -13,13 +13,15 @@ import { heldVerdictSentence } from "./words.js";
 import { measuredBore, sizesAgainstBore } from "./machining.js";
 import { missedRevolutions, revolutionWords } from "./revolution.js";
 import { csvSetup } from "./csv.js";
+import { readMaster } from "./deviation.js";
 
 // What a row's outcome was run from: its values and readings, the units,
 // the band, the limits, the rules of the fitting reading, the taper and the
-// out-of-round, the grades and the machinist's target.
+// out-of-round, the dial's revolution, what the readings are and their
+// master, the grades and the machinist's target.
 export const runKey = (row, sheet, band) => JSON.stringify([DIMENSIONS.map(({ name }) => row[name]), row.readings,
   sheet.units, band, sheet.limits, sheet.fitRule, sheet.taperRule, sheet.outOfRoundRule, sheet.dialRevolution,
-  sheet.grades, sheet.boreTo]);
+  sheet.readingMode, sheet.master, sheet.grades, sheet.boreTo]);
 
 // The row's outcome when it is the run of what the row holds now, else null.
 export const currentOutcome = (row, sheet, band) =>
@@ -44,6 +46,25 @@ export function sheetGrades(grades) {
     });
   }
   return gradesRead.read;
+}
+
+// The master of the sheet's deviations as read, once for each text and
+// unit; null when the readings are sizes.
+let masterRead = { key: null, read: null };
+export function sheetMaster(sheet) {
+  if (sheet.readingMode !== DEVIATION_MODE)
+    return Promise.resolve(null);
+  const key = JSON.stringify([sheet.master, sheet.units.bore]);
+  if (masterRead.key !== key) {
+    const read = readMaster(sheet.master, sheet.units.bore);
+    masterRead = { key, read };
+    // A reading that failed is not kept: the next run tries again.
+    read.catch(() => {
+      if (masterRead.read === read)
+        masterRead = { key: null, read: null };
+    });
+  }
+  return masterRead.read;
 }
 
 // Which grades fit the row's bore: none without grades, a band or a bore.
@@ -91,7 +112,7 @@ async function runRow(row, sheet, band) {
   const pistonPrinted = await orNothing(printedPiston(row.piston, units.piston));
   const geometry = readingsGiven(row) ?
     await orNothing(measureBore({ ...row.readings }, units.bore, sheet.fitRule, { ...sheet.limits },
-      { taper: sheet.taperRule, outOfRound: sheet.outOfRoundRule }, pistonPrinted)) : null;
+      { taper: sheet.taperRule, outOfRound: sheet.outOfRoundRule }, await sheetMaster(sheet), pistonPrinted)) : null;
   if (geometry !== null)
     geometry.revolutions = await orNothing(revolutionsOf(geometry.given, sheet.dialRevolution, units.bore)) || [];
   const fitted = geometry !== null && geometry.fitting !== null;

@@ -237,9 +237,10 @@ def sheet_cells(dimensions):
 def reading_cells(readings):
     """A row's six readings in one grid: a line of the directions' titles,
     then a line for each height, an input for each direction, named by the
-    height and direction they hold. Each cell carries its line and column,
-    so that the page can put them in the engine's measuring order, which
-    is the order Tab and a gauge's Tab take."""
+    height and direction they hold, and under each input the size a dial's
+    deviation gives. Each cell carries its line and column, so that the
+    page can put them in the engine's measuring order, which is the order
+    Tab and a gauge's Tab take."""
     cells = ['<span aria-hidden="true" data-height="0" data-column="0"></span>']
     cells += [f'<span class="reading-direction" aria-hidden="true" data-height="0" data-column="{c}">'
               f'{html.escape(d["title"])}</span>' for c, d in enumerate(readings["directions"], 1)]
@@ -247,9 +248,11 @@ def reading_cells(readings):
         cells.append(f'<span class="reading-height" data-height="{h["height"]}" data-column="0">'
                      f'{html.escape(h["title"])}</span>')
         cells += [
-            f'<input name="reading" data-height="{h["height"]}" data-direction="{d["direction"]}" data-column="{c}" '
+            f'<span class="reading-cell" data-height="{h["height"]}" data-column="{c}">'
+            f'<input name="reading" data-height="{h["height"]}" data-direction="{d["direction"]}" '
             f'inputmode="decimal" enterkeyhint="next" spellcheck="false" aria-label="{html.escape(h["title"])}, '
             f'{html.escape(d["title"].lower())}" placeholder="{html.escape(d["title"])}">'
+            f'<span class="reading-size"></span></span>'
             for c, d in enumerate(readings["directions"], 1)]
     return '        <div class="reading-grid">\n' + "".join(f"          {c}\n" for c in cells) + "        </div>\n"
 
@@ -260,6 +263,10 @@ def fit_rule_options(rules):
 
 def measure_order_options(orders):
     return "".join(f'<option value="{html.escape(o["order"])}">{html.escape(o["title"])}</option>' for o in orders)
+
+
+def reading_mode_options(modes):
+    return "".join(f'<option value="{html.escape(m["mode"])}">{html.escape(m["title"])}</option>' for m in modes)
 
 
 def temperature_unit_options(units):
@@ -317,6 +324,7 @@ def expand(page, facts):
     page = replace_once(page, "<!--taper-rule-options-->", fit_rule_options(facts["taperRules"]))
     page = replace_once(page, "<!--out-of-round-rule-options-->", fit_rule_options(facts["outOfRoundRules"]))
     page = replace_once(page, "<!--measure-order-options-->", measure_order_options(facts["measureOrders"]))
+    page = replace_once(page, "<!--reading-mode-options-->", reading_mode_options(facts["readingModes"]))
     page = replace_once(page, "<!--temperature-unit-options-->", temperature_unit_options(facts["temperatureUnits"]))
     page = band_rows(page, options)
     if "<!--unit-options-->" not in page:

@@ -2,7 +2,7 @@
 // as it is typed, added, moved, removed and cleared, with the fixes and the
 // engine's summary. A row shows only the outcome of the values, units and
 // band it holds now.
-import { DIMENSIONS, VERDICTS, SHEET_ROWS_MAX, READING_KEYS, UNITS, readingKey } from "../logic/facts.js";
+import { DIMENSIONS, VERDICTS, SHEET_ROWS_MAX, READING_KEYS, DEVIATION_MODE, UNITS, readingKey } from "../logic/facts.js";
 import { otherUnit } from "../logic/gauge.js";
 import { changeUnit } from "../widgets/units.js";
 import { $, fixButton, clearVerdict, showVerdict } from "../widgets/dom.js";
@@ -69,6 +69,7 @@ function rowElementOf(row) {
   for (const input of element.querySelectorAll('input[name="reading"]')) {
     const key = readingKey(input.dataset.height, input.dataset.direction);
     input.value = row.readings[key];
+    input.inputMode = readingKeys();
     bindRowField(input, () => row.readings[key], (text) => {
       row.readings[key] = text;
       showReadingsCount(element, row);
@@ -231,7 +232,7 @@ async function fixAll() {
 function clearRowOutcome(element) {
   for (const selector of [".computed", ".row-warning", ".command", ".report", ".message", ".status",
     ".status-meaning", ".computed-value", ".value-note", ".taper", ".out-of-round", ".fit-reading", ".grades",
-    ".hone-to", ".bore-to", ".size-check", ".machine-first", ".revolution-warning"])
+    ".hone-to", ".bore-to", ".size-check", ".machine-first", ".revolution-warning", ".reading-size"])
     for (const part of element.querySelectorAll(selector))
       part.replaceChildren();
   for (const part of element.querySelectorAll(".taper, .out-of-round, .machine-first"))
@@ -241,6 +242,9 @@ function clearRowOutcome(element) {
   element.querySelector('input[name="bore"]').removeAttribute("aria-invalid");
   element.classList.remove("unsure", "failed");
 }
+
+// A deviation needs a minus sign, which some phones' decimal keypads lack.
+const readingKeys = () => state.sheet.readingMode === DEVIATION_MODE ? "text" : "decimal";
 
 // The readings' summary says how many are given, so that a closed row
 // shows that it has them, and how many of those the program read.
@@ -283,8 +287,13 @@ function showGeometry(element, row, geometry) {
   showReadingsCount(element, row, geometry);
   element.querySelector(".revolution-warning").replaceChildren(...(geometry === null ? [] :
     (geometry.revolutions || []).map((words) => Object.assign(document.createElement("span"), { textContent: words + " " }))));
+  // Under each deviation, the size its run printed, in the bore's unit.
+  const sizes = new Map(geometry === null ? [] :
+    geometry.given.filter(({ deviation }) => deviation !== undefined).map(({ key, text }) => [key, text]));
   for (const input of element.querySelectorAll('input[name="reading"]')) {
     const key = readingKey(input.dataset.height, input.dataset.direction);
+    input.inputMode = readingKeys();
+    input.closest(".reading-cell").querySelector(".reading-size").textContent = sizes.get(key) || "";
     const refused = geometry !== null && geometry.refused.some((r) => r.key === key);
     if (refused)
       input.setAttribute("aria-invalid", "true");
@@ -421,14 +430,18 @@ export async function showSummary() {
 }
 
 // Every text in a column's unit, each with the edit that puts another in
-// its place: the column's values, and for the bore the readings too.
+// its place: the column's values, and for the bore the readings and the
+// master of a dial's deviations too.
 function columnTexts(name) {
-  return state.sheet.rows.flatMap((row) => [
+  return [...state.sheet.rows.flatMap((row) => [
     { text: row[name], put: (text) => { row[name] = text; } },
     ...(name !== "bore" ? [] : READING_KEYS.map((key) =>
       ({ text: row.readings[key], put: (text) => { row.readings[key] = text; } }))),
-  ]);
+  ]), ...(name !== "bore" ? [] : [{ text: state.sheet.master, put: (text) => { state.sheet.master = text; } }])];
 }
+
+const columnWords = (name) => "the " + name + " column" + (name !== "bore" ? "" :
+  state.sheet.master === "" ? " and the bore readings" : ", the bore readings and the master");
 
 export function bindRows() {
   // Compute: nothing typed changes, and the sheet runs again.
@@ -444,7 +457,7 @@ export function bindRows() {
     select.addEventListener("change", () => changeUnit({
       select, from: state.sheet.units[name], to: checkedUnit(select.value, state.sheet.units[name]),
       current: () => columnTexts(name).map(({ text }) => text),
-      what: "the " + name + " column" + (name === "bore" ? " and the bore readings" : ""),
+      what: columnWords(name),
       note: $("sheet-unit-note"),
       apply: (unit, texts, how) => sheetEdit(() => {
         state.sheet.units[name] = unit;

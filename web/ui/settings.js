@@ -1,7 +1,7 @@
 // The sheet's engine header and settings: the engine's name, date and
 // notes, the temperatures and their warnings, the limits of taper and
 // out-of-round, the fitting reading, the grades and the machinist's target.
-import { UNITS, HEADER_FIELDS, SETTINGS, TEMPERATURE_UNITS, settingDefault } from "../logic/facts.js";
+import { UNITS, HEADER_FIELDS, SETTINGS, TEMPERATURE_UNITS, DEVIATION_MODE, settingDefault } from "../logic/facts.js";
 import { changeUnit } from "../widgets/units.js";
 import { $, showRefusedLines, showFieldProblems } from "../widgets/dom.js";
 import { state, edit } from "../state.js";
@@ -11,12 +11,15 @@ import { sheetGrades, orNothing, temperatureWarnings } from "../logic/sheetruns.
 import { showPrinted } from "../widgets/print.js";
 import { NUMBER_FIELDS, fieldProblems, putFieldText } from "../logic/fields.js";
 import { revolutionProblem } from "../logic/revolution.js";
+import { DEVIATION_DEFINITION, NO_MASTER } from "../logic/deviation.js";
 import { gradesWithFixes } from "../logic/grades.js";
 
 const settingOf = (setting) => settingOfSheet(state.sheet, setting);
-// What is wrong with the limits and the dial's revolution; "".
+const deviations = () => state.sheet.readingMode === DEVIATION_MODE;
+// What is wrong with the limits, the dial's revolution and the master; "".
 const limitsWords = () => [limitsProblemOf(state.sheet.limits),
-  revolutionProblem(state.sheet.dialRevolution, state.sheet.units.bore)].filter((words) => words).join(" ");
+  revolutionProblem(state.sheet.dialRevolution, state.sheet.units.bore),
+  deviations() && state.sheet.master.trim() === "" ? NO_MASTER : ""].filter((words) => words).join(" ");
 const setSetting = (setting, value) => putSetting(state.sheet, setting,
   setting.kind === "unit" ? checkedUnit(value, settingOf(setting)) : value);
 
@@ -26,7 +29,8 @@ function markUnusedSettings() {
   const bySetting = (name) => SETTINGS.find((setting) => setting.name === name && setting.part !== "grades");
   const asDefault = (name) => settingOf(bySetting(name)) === settingDefault(bySetting(name));
   $("limits-problem").closest("fieldset").classList.toggle("unused",
-    ["taper", "outOfRound", "fitRule", "taperRule", "outOfRoundRule", "dialRevolution"].every(asDefault));
+    ["taper", "outOfRound", "fitRule", "taperRule", "outOfRoundRule", "dialRevolution", "readingMode", "master"]
+      .every(asDefault));
   $("bore-to-problem").closest("fieldset").classList.toggle("unused",
     grades.text === "" && boreTo.target === "" && boreTo.allowance === "");
   $("temperature-unit-field").classList.toggle("unused",
@@ -35,8 +39,9 @@ function markUnusedSettings() {
 
 // The definitions of taper and out-of-round the sheet's rules take.
 function showDefinitions() {
-  $("reading-definitions").textContent = TAPER_DEFINITIONS[state.sheet.taperRule] + " " +
-    OUT_OF_ROUND_DEFINITIONS[state.sheet.outOfRoundRule];
+  $("reading-definitions").textContent = [deviations() ? DEVIATION_DEFINITION : "",
+    TAPER_DEFINITIONS[state.sheet.taperRule], OUT_OF_ROUND_DEFINITIONS[state.sheet.outOfRoundRule]]
+    .filter((words) => words).join(" ");
 }
 
 export function showSettings() {
@@ -148,6 +153,10 @@ function askToKeep(setting, select, texts, what, named) {
     settingEdited(setting, to);
 }
 
+// A change of what the readings are reads every reading anew, so it is
+// offered back, after a reload too.
+const UNDOABLE_CHOICES = { "reading-mode": "Undo the change of what the readings are" };
+
 // A setting changes what the rows' runs are and runs them all again; a
 // header field changes only the notes.
 export function bindSettings() {
@@ -164,7 +173,9 @@ export function bindSettings() {
       $(setting.id).addEventListener(type, () => {
         if (settingOf(setting) === $(setting.id).value)
           return;
-        settingEdited(setting, $(setting.id).value, { typing: type === "input" && $(setting.id).tagName === "INPUT" });
+        settingEdited(setting, $(setting.id).value, Object.hasOwn(UNDOABLE_CHOICES, setting.id) ?
+          { kind: "replaced", undoWords: UNDOABLE_CHOICES[setting.id] } :
+          { typing: type === "input" && $(setting.id).tagName === "INPUT" });
       });
   }
   for (const { name, id } of HEADER_FIELDS)
