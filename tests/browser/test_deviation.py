@@ -197,16 +197,17 @@ class Deviations(support.PageTest):
         box = lambda: reading_boxes(support.sheet_rows(self.driver)[0])["2-pin"]
         fix = lambda: support.sheet_rows(self.driver)[0].find_element(By.CSS_SELECTOR, ".fit-reading .fix")
         box().send_keys(Keys.CONTROL, "a")
+        # A phone's minus (U+2212); the comma's key types a point in a reading.
         box().send_keys("−0,001")
         support.WebDriverWait(self.driver, support.WAIT_SECONDS).until(
             lambda d: box().get_attribute("aria-invalid") == "true")
         fit = support.sheet_rows(self.driver)[0].find_element(By.CLASS_NAME, "fit-reading").text
-        self.assertIn("Pin reading at height 2 (middle), “−0,001”: “−0,001” has a typographic minus sign (−), which "
+        self.assertIn("Pin reading at height 2 (middle), “−0.001”: “−0.001” has a typographic minus sign (−), which "
                       "the program does not read", fit)
         self.assertEqual(fix().text, "Use -0.001")
         fix().click()
         support.sheet_state(self.driver)
-        self.wait_shown(EXPECTED, "the deviation's fix used: a plain minus and a point")
+        self.wait_shown(EXPECTED, "the deviation's fix used: a plain minus")
         self.assertIsNone(box().get_attribute("aria-invalid"))
 
 

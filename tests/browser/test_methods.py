@@ -29,6 +29,7 @@ TYPED = [
     ("out-of-round-max", "0,0005"),
     ("measure-order", "direction"),
     ("dial-revolution", "0.1"),
+    ("reading-mode", "deviation"),
     ("reading-depth-1", "10 mm"),
     ("reading-depth-2", "50 mm"),
     ("reading-depth-3", "90 mm"),
@@ -37,15 +38,15 @@ TYPED = [
 # A new engine's value of each.
 DEFAULTS = {"limits-unit": "thou", "fit-rule": "largest", "taper-rule": "direction", "out-of-round-rule": "height",
             "taper-max": "", "out-of-round-max": "", "measure-order": "height", "dial-revolution": "",
-            "reading-depth-1": "", "reading-depth-2": "", "reading-depth-3": "", "gauge-point": ""}
+            "reading-mode": "size", "reading-depth-1": "", "reading-depth-2": "", "reading-depth-3": "", "gauge-point": ""}
 # The method as stored, by the keys of the engine's link.
 STORED = {"taper-max": "0.001", "out-of-round-max": "0,0005", "limits-unit": "mm", "fit-rule": "thrust-2",
           "taper-rule": "largest", "out-of-round-rule": "largest", "measure-order": "direction", "dial-revolution": "0.1",
-          "depth-1": "10 mm", "depth-2": "50 mm", "depth-3": "90 mm", "gauge-point": "12 mm from the skirt"}
+          "reading-mode": "deviation", "depth-1": "10 mm", "depth-2": "50 mm", "depth-3": "90 mm", "gauge-point": "12 mm from the skirt"}
 HOLDS = ("Taper at most: 0.001; Out-of-round at most: 0,0005; Unit of the limits: mm; Fit the piston to: Thrust, middle; "
          "Taper taken as: Larger top reading against larger bottom reading; Out-of-round taken as: Largest thrust "
          "reading against smallest pin reading; Readings taken: Thrust top to bottom, then pin axis top to bottom; "
-         "One revolution of the dial: 0.1; Depth of the top reading: 10 mm; Depth of the middle reading: 50 mm; "
+         "One revolution of the dial: 0.1; Readings are: Deviations from a master; Depth of the top reading: 10 mm; Depth of the middle reading: 50 mm; "
          "Depth of the bottom reading: 90 mm; Piston gauge point: 12 mm from the skirt.")
 KEPT = f"Method “{NAME}” kept: " + HOLDS
 STORAGE_FULL = """
@@ -305,7 +306,8 @@ class Backup(MethodPage):
         data, name = support.download(self, "backup-save", ".json")
         backup = json.loads(data)
         twin = {key: "" for key in STORED} | {"limits-unit": "mm", "fit-rule": "largest", "taper-rule": "direction",
-                                              "out-of-round-rule": "height", "measure-order": "height"}
+                                              "out-of-round-rule": "height", "measure-order": "height",
+                                              "reading-mode": "size"}
         self.assertEqual(backup["methods"], [{"name": "Twin", "values": twin}, {"name": NAME, "values": STORED}],
                          "the methods beside the engines, by name")
         self.assertEqual(self.driver.find_element(By.ID, "backup-note").get_property("textContent"),

@@ -48,10 +48,13 @@ test("a device's text is read as the program reads it", async () => {
     ["86.0125 mm", "um", "“86.0125 mm” is in millimetres, and this column is in micrometres: choose millimetres for " +
       "the column, or set the gauge to micrometres."],
   ];
-  for (const [text, unit, expected] of cases) {
-    const found = deviceReading(text, unit);
+  // A dial's deviation keeps its plus sign, given or not.
+  const signed = [["+0.002", "mm", null], ["01A+0000.0020", "mm", "+0.0020"], ["01A-0000.0020", "mm", "-0.0020"],
+    [" +0.002 mm", "mm", "+0.002"], ["0,002", "mm", "0.002"]];
+  for (const [text, unit, expected, isSigned = false] of [...cases, ...signed.map((c) => [...c, true])]) {
+    const found = deviceReading(text, unit, isSigned);
     const seen = found === null ? null : found.refused !== undefined ? found.refused : found.plain;
-    assert.equal(seen, expected, JSON.stringify({ text, unit }));
+    assert.equal(seen, expected, JSON.stringify({ text, unit, isSigned }));
     if (found !== null)
       assert.equal(found.from, text, JSON.stringify({ text, unit }));
   }

@@ -19,6 +19,7 @@ const TYPED = {
   "taper-max": " 0,001", "out-of-round-max": "−0.0005", "limits-unit": "mm", "fit-rule": "thrust-2",
   "taper-rule": "largest", "out-of-round-rule": "largest", "measure-order": "direction", "dial-revolution": "0.1 ",
   "depth-1": "10 mm", "depth-2": "", "depth-3": "90", "gauge-point": "12 mm from the skirt",
+  "reading-mode": "deviation",
 };
 
 // A sheet with TYPED in its fields, and other fields that no method holds.
@@ -26,7 +27,8 @@ function typedSheet() {
   const { sheet } = emptyState();
   Object.assign(sheet.limits, { taper: TYPED["taper-max"], outOfRound: TYPED["out-of-round-max"], unit: TYPED["limits-unit"] });
   Object.assign(sheet, { fitRule: TYPED["fit-rule"], taperRule: TYPED["taper-rule"], outOfRoundRule: TYPED["out-of-round-rule"],
-    measureOrder: TYPED["measure-order"], dialRevolution: TYPED["dial-revolution"], temperatureUnit: "F" });
+    measureOrder: TYPED["measure-order"], dialRevolution: TYPED["dial-revolution"], readingMode: TYPED["reading-mode"],
+    master: "86.000", temperatureUnit: "F" });
   Object.assign(sheet.header, { depth1: TYPED["depth-1"], depth2: TYPED["depth-2"], depth3: TYPED["depth-3"],
     gaugePoint: TYPED["gauge-point"], engine: "V8 350", temperatureBlock: "21" });
   Object.assign(sheet.grades, { text: "A 3.9990", unit: "mm" });
@@ -47,7 +49,7 @@ test("what a method takes from an engine: each flagged field's text as typed", (
   const empty = methodOf("Empty", emptyState().sheet).values;
   // [key, a new engine's value]
   const defaults = [["fit-rule", "largest"], ["taper-rule", "direction"], ["out-of-round-rule", "height"],
-    ["measure-order", "height"], ["limits-unit", "thou"], ["taper-max", ""], ["depth-1", ""], ["gauge-point", ""]];
+    ["measure-order", "height"], ["reading-mode", "size"], ["limits-unit", "thou"], ["taper-max", ""], ["depth-1", ""], ["gauge-point", ""]];
   for (const [key, value] of defaults)
     assert.equal(empty[key], value, `a new engine's ${key}`);
 });

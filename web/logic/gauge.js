@@ -20,15 +20,17 @@ export const otherUnit = (unit) => Object.keys(UNITS).find((other) =>
 // {plain, from}: a device's text in `unit` and the plain decimal the
 // program reads whole from it; {refused, from} for one whose unit is not
 // the field's; null for a text no device shaped (typed as the program
-// reads it, or not a number at all), which is left as it is.
-export function deviceReading(text, unit) {
+// reads it, or not a number at all), which is left as it is. A `signed`
+// value, a dial's deviation, keeps its plus sign, which is a person's
+// as much as a device's.
+export function deviceReading(text, unit, signed = false) {
   const parts = DEVICE_TEXT.exec(text);
   if (parts === null)
     return null;
   const [, blank, prefix, sign, whole, mark, fraction = "", unitWord, tolerance] = parts;
   if (whole === "" && fraction === "")
     return null;
-  const shaped = blank !== "" || prefix !== undefined || sign === "+" || /^0\d/.test(whole) ||
+  const shaped = blank !== "" || prefix !== undefined || (sign === "+" && !signed) || /^0\d/.test(whole) ||
     unitWord !== undefined || tolerance !== undefined || mark === ",";
   if (!shaped)
     return null;
@@ -42,7 +44,8 @@ export function deviceReading(text, unit) {
         UNITS[unit].many + "." };
   }
   // A plain decimal, which the program's reader takes whole.
-  const plain = shiftPoint((sign === "-" ? "-" : "") + (whole || "0") + (fraction === "" ? "" : "." + fraction), 0);
+  const number = shiftPoint((sign === "-" ? "-" : "") + (whole || "0") + (fraction === "" ? "" : "." + fraction), 0);
+  const plain = signed && sign === "+" ? "+" + number : number;
   return { plain, from: text };
 }
 

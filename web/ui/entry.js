@@ -5,7 +5,7 @@
 // program reads, with the gauge's own text shown beside. The listeners sit
 // on the sheet's table, so the rows it draws again need nothing of their
 // own.
-import { DIMENSIONS, READING_HEIGHTS, READING_DIRECTIONS } from "../logic/facts.js";
+import { DIMENSIONS, READING_HEIGHTS, READING_DIRECTIONS, DEVIATION_MODE } from "../logic/facts.js";
 import { deviceReading } from "../logic/gauge.js";
 import { capitalised, quoted } from "../logic/words.js";
 import { state } from "../state.js";
@@ -125,7 +125,7 @@ function onChange(event) {
   if (!isDeviceBox(input))
     return;
   const rowElement = input.closest("tr");
-  const found = deviceReading(input.value, boxUnit(input));
+  const found = deviceReading(input.value, boxUnit(input), isReading(input) && state.sheet.readingMode === DEVIATION_MODE);
   if (found === null)
     return;
   const row = rowOf(rowElement);
