@@ -300,7 +300,9 @@ class GaugeText(GaugePage):
         self.assertIn("Thrust reading at height 2 (middle), “3.3863”: refused as a likely unit mix-up: as millimetres "
                       "it is far from the piston, but as inches it would be close.",
                       rows[0].find_element(By.CLASS_NAME, "fit-reading").text, "the mix-up in words")
+        notes = self.driver.execute_script(DEVICE_FROM)
         self.driver.find_element(By.ID, "add-cylinder").click()
+        self.assertEqual(self.driver.execute_script(DEVICE_FROM), notes + [""], "the gauge's texts kept as the rows are drawn again")
         second = support.sheet_rows(self.driver)[1]
         second.find_element(By.NAME, "piston").send_keys("85.960\n")
         self.driver.switch_to.active_element.send_keys("01A+0003.3863\n")
@@ -314,6 +316,13 @@ class GaugeText(GaugePage):
                           second.find_element(By.CSS_SELECTOR, '[data-dimension="bore"] .value-note').text,
                           second.find_element(By.CLASS_NAME, "verdict").text),
                          (["bore"], "not used: likely inches", ""), "the bore marked, no verdict on it")
+        bore = second.find_element(By.NAME, "bore")
+        bore.send_keys(Keys.CONTROL, "a")
+        bore.send_keys("86.012\n")
+        self.wait_until(lambda: "0.0520" in second.find_element(By.CLASS_NAME, "computed").text,
+                        "the bore in millimetres run: " + second.find_element(By.CLASS_NAME, "computed").text)
+        self.assertEqual((self.driver.execute_script(INVALID, second), second.find_element(By.CLASS_NAME, "row-warning").text),
+                         ([], ""), "the bore typed again in millimetres no longer marked")
         self.assertNoScriptFaults("device values")
 
     def test_keys_by_their_place_under_a_french_layout(self):

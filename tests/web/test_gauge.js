@@ -8,6 +8,8 @@ import assert from "node:assert/strict";
 import { deviceReading, otherUnit } from "../../web/logic/gauge.js";
 import { measureBore } from "../../web/logic/readings.js";
 import { printedPiston, boreMixUp } from "../../web/logic/gauge.js";
+import { rowOutcome } from "../../web/logic/sheetruns.js";
+import { emptyState } from "../../web/logic/record.js";
 
 test("a device's text is read as the program reads it", async () => {
   // [text, unit, the plain text, or null when nothing is rewritten, or the refusal's words]
@@ -120,6 +122,9 @@ test("a bore typed likelier in the other system's unit than the piston's is refu
     ["3.3863 x", "mm", "85.960", "mm", false],
     ["", "mm", "85.960", "mm", false],
     ["86.020", "mm", "85.980", "in", false],
+    ["-3.3863", "mm", "85.960", "mm", false],
+    ["3.3863", "mm", "-85.960", "mm", false],
+    ["3.3863", "mm", "0", "mm", false],
   ];
   for (const [bore, boreUnit, piston, pistonUnit, refused] of cases) {
     const words = await boreMixUp(bore, boreUnit, await printedPiston(piston, pistonUnit));
@@ -128,4 +133,18 @@ test("a bore typed likelier in the other system's unit than the piston's is refu
   assert.equal(await boreMixUp("3.3863", "mm", await printedPiston("85.960", "mm")), "The bore “3.3863” is refused " +
     "as a likely unit mix-up: as millimetres it is far from the piston, but as inches it would be close. Give it in " +
     "millimetres, or check the gauge's unit.");
+});
+
+test("a row's bore is checked for a mix-up only when it is the bore run", async () => {
+  const { sheet, band } = emptyState();
+  sheet.units = { piston: "mm", bore: "mm", clearance: "mm" };
+  const row = (readings) => ({ cylinder: "1", piston: "85.960", bore: "3.3863", clearance: "",
+    readings: { "1-thrust": "", "1-pin": "", "2-thrust": "", "2-pin": "", "3-thrust": "", "3-pin": "", ...readings },
+    pistonId: "", note: "", outcome: null, outcomeKey: null });
+  const alone = await rowOutcome(row({}), sheet, band);
+  assert.match(alone.mixUp, /^The bore “3.3863” is refused as a likely unit mix-up/);
+  assert.ok(!alone.args.includes("3.3863"), "the bore left out of the run: " + JSON.stringify(alone.args));
+  const fitted = await rowOutcome(row({ "1-thrust": "86.012" }), sheet, band);
+  assert.equal(fitted.mixUp, null, "a bore field not used, as the readings give the bore");
+  assert.ok(fitted.args.includes("86.012"), "the reading is the bore run: " + JSON.stringify(fitted.args));
 });

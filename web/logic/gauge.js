@@ -84,7 +84,7 @@ export async function boreMixUp(text, unit, pistonPrinted) {
   if (text.trim() === "" || pistonPrinted === null)
     return null;
   const read = await host.readValue(text);
-  if (read.length !== text.trimEnd().length || !(read.value > 0))
+  if (read.length !== text.trimEnd().length)
     return null;
   return isMixedUp({ text, read }, unit, [pistonPrinted]) ?
     "The bore " + quoted(text) + " is " + mixUpWords(unit, "the piston") : null;
@@ -97,8 +97,9 @@ export async function printedPiston(text, unit) {
   if (text.trim() === "")
     return null;
   const inputs = await readInputs([{ name: "piston", text, unit }, { name: "bore", text, unit }]);
-  const [{ read }] = inputs;
-  if (read.length !== text.trimEnd().length || !(read.value > 0))
+  // A piston at or below zero is no dimension to the program, which then
+  // prints no report.
+  if (inputs[0].read.length !== text.trimEnd().length)
     return null;
   const values = reportValues(await run(argumentsFor(inputs)));
   return values === null || !isWithinRange(values) || compareDecimal(values.piston[1], LARGEST_ENGINE_MM) > 0 ?
