@@ -6,6 +6,7 @@
 // keeps what it shows.
 import { isObject } from "../logic/facts.js";
 import { countSave, askToKeepOnce } from "./backup.js";
+import { localStore, setAside, readList } from "./store.js";
 
 const ENGINES_KEY = "pistfit-engines";
 // Where stored data that cannot be read is set aside, under the time it
@@ -41,34 +42,11 @@ function nameInEntry(entry) {
   return typeof name === "string" ? name : "";
 }
 
-function storage() {
-  try {
-    return window.localStorage;
-  } catch (e) {
-    return null;
-  }
-}
-
 // Damaged data found once is said for as long as the page is open, though
 // it is then set aside and no longer in the way: the store's problem, and
 // each entry set aside, {name, key}.
 let damageFound = "";
 const entriesSetAside = [];
-
-// Keeps TEXT under a key of its own beside the engines; the key, or null
-// when there is no room.
-function setAside(local, text) {
-  const at = DAMAGED_KEY + " " + new Date().toISOString();
-  let key = at;
-  for (let n = 2; local.getItem(key) !== null; n++)
-    key = at + " " + n;
-  try {
-    local.setItem(key, text);
-    return key;
-  } catch (e) {
-    return null;
-  }
-}
 
 // The entries that can be read, those that cannot set aside (together, as
 // a store of their own) and taken out of the store; when there is no room
@@ -77,7 +55,7 @@ function setAsideUnreadable(local, entries) {
   const unreadable = entries.filter((entry) => !readable(entry));
   if (unreadable.length === 0)
     return entries;
-  const key = setAside(local, JSON.stringify({ engines: unreadable }));
+  const key = setAside(local, DAMAGED_KEY, JSON.stringify({ engines: unreadable }));
   const kept = entries.filter(readable);
   if (key === null || writeStore(kept) !== "") {
     if (key !== null)
@@ -93,36 +71,17 @@ function setAsideUnreadable(local, entries) {
 // {entries, problem} with problem "", "blocked", "damaged" or
 // "damagedKept" (the damaged data could not be set aside).
 function readStore() {
-  const local = storage();
-  let text;
-  try {
-    text = local.getItem(ENGINES_KEY);
-  } catch (e) {
-    return { entries: [], problem: "blocked" };
-  }
-  if (text === null)
-    return { entries: [], problem: "" };
-  let stored = null;
-  try {
-    stored = JSON.parse(text);
-  } catch (e) {
-    stored = null;
-  }
-  if (isObject(stored) && Array.isArray(stored.engines))
-    return { entries: setAsideUnreadable(local, stored.engines), problem: "" };
-  if (setAside(local, text) === null) {
-    damageFound = "damagedKept";
-    return { entries: [], problem: "damagedKept" };
-  }
-  local.removeItem(ENGINES_KEY);
-  damageFound = "damaged";
-  return { entries: [], problem: "damaged" };
+  const local = localStore();
+  const { list, problem } = readList(local, ENGINES_KEY, "engines", DAMAGED_KEY);
+  if (problem === "damaged" || problem === "damagedKept")
+    damageFound = problem;
+  return { entries: problem === "" ? setAsideUnreadable(local, list) : [], problem };
 }
 
 // The problem's words, or "" when the entries were written.
 function writeStore(entries) {
   try {
-    storage().setItem(ENGINES_KEY, JSON.stringify({ engines: entries }));
+    localStore().setItem(ENGINES_KEY, JSON.stringify({ engines: entries }));
     return "";
   } catch (e) {
     return e && e.name === "QuotaExceededError" ? STORAGE_WORDS.full : STORAGE_WORDS.blocked;
@@ -214,7 +173,7 @@ export const newEngineId = () => Date.now().toString(36) + "-" + Math.random().t
 
 function rememberLast(id) {
   try {
-    storage().setItem(LAST_KEY, id);
+    localStore().setItem(LAST_KEY, id);
   } catch (e) {
     // The next visit then opens the last saved engine.
   }
@@ -222,7 +181,7 @@ function rememberLast(id) {
 
 export function lastEngineId() {
   try {
-    return storage().getItem(LAST_KEY);
+    return localStore().getItem(LAST_KEY);
   } catch (e) {
     return null;
   }

@@ -5,7 +5,7 @@
 // that cannot be read at all is set aside before anything is written
 // where it was. What cannot be kept is said in words.
 import { readableMethod, withMethod, mergeMethods, methodNamed } from "../logic/methods.js";
-import { isObject } from "../logic/facts.js";
+import { localStore, readList } from "./store.js";
 
 export const METHODS_KEY = "pistfit-methods";
 const DAMAGED_KEY = "pistfit-methods-damaged";
@@ -27,14 +27,6 @@ export const METHOD_STORAGE_WORDS = {
     (count === 1 ? "it was" : "they were") + ".",
 };
 
-function storage() {
-  try {
-    return window.localStorage;
-  } catch (e) {
-    return null;
-  }
-}
-
 // Damaged data found once is said for as long as the page is open.
 let damageFound = "";
 
@@ -42,31 +34,10 @@ let damageFound = "";
 // are none to write to: {stored, problem}, problem "", "blocked" or
 // "damagedKept".
 function readStore() {
-  const local = storage();
-  let text;
-  try {
-    text = local.getItem(METHODS_KEY);
-  } catch (e) {
-    return { stored: [], problem: "blocked" };
-  }
-  if (text === null)
-    return { stored: [], problem: "" };
-  let read = null;
-  try {
-    read = JSON.parse(text);
-  } catch (e) {
-    read = null;
-  }
-  if (isObject(read) && Array.isArray(read.methods))
-    return { stored: read.methods, problem: "" };
-  const key = DAMAGED_KEY + " " + new Date().toISOString();
-  try {
-    local.setItem(key, text);
-  } catch (e) {
-    return { stored: [], problem: "damagedKept" };
-  }
-  local.removeItem(METHODS_KEY);
-  damageFound = METHOD_STORAGE_WORDS.damaged(key);
+  const { list, problem, asideKey } = readList(localStore(), METHODS_KEY, "methods", DAMAGED_KEY);
+  if (problem !== "damaged")
+    return { stored: list, problem };
+  damageFound = METHOD_STORAGE_WORDS.damaged(asideKey);
   return { stored: [], problem: "" };
 }
 
@@ -80,7 +51,7 @@ export const onMethodsWritten = (listener) => listeners.push(listener);
 // the words for why not.
 function writeStore(methods, unreadable) {
   try {
-    storage().setItem(METHODS_KEY, JSON.stringify({ methods: [...methods, ...unreadable] }));
+    localStore().setItem(METHODS_KEY, JSON.stringify({ methods: [...methods, ...unreadable] }));
   } catch (e) {
     return writeFailed(e);
   }
@@ -112,7 +83,7 @@ const writeFailed = (e) => e && e.name === "QuotaExceededError" ? METHOD_STORAGE
 // The method written over by the last save, or null.
 export function replacedMethod() {
   try {
-    const method = JSON.parse(storage().getItem(REPLACED_KEY));
+    const method = JSON.parse(localStore().getItem(REPLACED_KEY));
     return readableMethod(method) ? method : null;
   } catch (e) {
     return null;
@@ -121,7 +92,7 @@ export function replacedMethod() {
 
 function forgetReplaced() {
   try {
-    storage().removeItem(REPLACED_KEY);
+    localStore().removeItem(REPLACED_KEY);
   } catch (e) {
     // Nothing is kept to forget.
   }
@@ -139,7 +110,7 @@ export function keepMethod(method) {
     forgetReplaced();
   else
     try {
-      storage().setItem(REPLACED_KEY, JSON.stringify(replaced));
+      localStore().setItem(REPLACED_KEY, JSON.stringify(replaced));
     } catch (e) {
       return writeFailed(e);
     }
