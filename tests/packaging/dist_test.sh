@@ -7,11 +7,13 @@
 # in order, and every sum holds; the npm package is at the version; the
 # site's ZIP holds the site as built, .gz files and all, and its README;
 # the source tarball holds the commit's files, each with the time of the
-# sources, under pistfit-VERSION/. EXPORT is the commit's tree that the
-# release was built from; run from the source tree's clone.
-#   dist_test.sh DIST VERSION EPOCH COMMIT_FILE EXPORT SITE
+# sources, under pistfit-VERSION/, with modes 644 and 755, the same bytes
+# when RELEASE_SH makes it from an export under another umask. EXPORT is the
+# commit's tree that the release was built from; run from the source tree's
+# clone.
+#   dist_test.sh DIST VERSION EPOCH COMMIT_FILE EXPORT SITE RELEASE_SH
 set -euo pipefail
-dist=$1 version=$2 epoch=$3 commit=$4 export=$5 site=$6
+dist=$1 version=$2 epoch=$3 commit=$4 export=$5 site=$6 release_sh=$7
 table=$(grep -v '^#' "$export/cmake/architectures.txt")
 names=$({
 	echo "pistfit_${version}_amd64.deb"
@@ -65,5 +67,37 @@ tarball_files=$(awk '$1 !~ /^d/ { print $6 }' <<<"$members" | LC_ALL=C sort)
 when=$(date -u -d "@$epoch" '+%Y-%m-%d %H:%M:%S')
 others=$(awk -v when="$when" '$2 != "0/0" || $4 " " $5 != when' <<<"$members")
 [ -z "$others" ] || fail "members of the source tarball not owned by 0/0 at $when:"$'\n'"$(head -n 5 <<<"$others")"
+
+# Each member's mode and name: 755 for the folders and for the files the
+# commit marks executable, 644 for the rest, whatever the umask of the
+# export. The release's own export keeps the modes git archive gives when
+# extracted by root, and those of the umask otherwise; so the source step
+# runs here again on exports whose umask leaves files group-writable (002)
+# and readable by their owner alone (077), extracted as a user would.
+expected_modes=$({
+	echo "drwxr-xr-x pistfit-$version/"
+	git ls-tree -r -t "$(cat "$commit")" | awk -v top="pistfit-$version/" '
+		$2 == "tree" { print "drwxr-xr-x", top $4 "/"; next }
+		{ print ($1 == "100755" ? "-rwxr-xr-x" : "-rw-r--r--"), top $4 }'
+} | LC_ALL=C sort -k 2)
+check_modes() { # tarball, what made it
+	local found
+	found=$(tar -tzvf "$1" | awk '{ print $1, $6 }' | LC_ALL=C sort -k 2)
+	[ "$found" = "$expected_modes" ] ||
+		fail "the source tarball $2 has other modes (expected | found):"$'\n'"$(diff -y -W 150 --suppress-common-lines <(echo "$expected_modes") <(echo "$found") | head -n 20)"
+}
+release_tarball=$dist/pistfit-$version.tar.gz
+check_modes "$release_tarball" "of the release"
+for mask in 002 077; do
+	tarball=$scratch/$mask/pistfit-$version.tar.gz
+	mkdir -p "$scratch/$mask"
+	(umask "$mask" && git archive --format=tar --prefix="pistfit-$version/" "$(cat "$commit")" |
+		tar -x --no-same-permissions -C "$scratch/$mask")
+	bash "$release_sh" source "$scratch/$mask/source.log" "$scratch/$mask/pistfit-$version" \
+		"$tarball" "$epoch" || fail "the source step failed on the export under umask $mask"
+	check_modes "$tarball" "from an export under umask $mask"
+	cmp -s "$tarball" "$release_tarball" ||
+		fail "the source tarball from an export under umask $mask differs from the release's"
+done
 echo "dist_test: ok"
 cat "$dist/SHA256SUMS"
