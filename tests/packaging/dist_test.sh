@@ -7,8 +7,10 @@
 # in order, and every sum holds; the npm package is at the version; the
 # site's ZIP holds the site as built, .gz files and all, and its README;
 # the source tarball holds the commit's files, each with the time of the
-# sources, under pistfit-VERSION/, with modes 644 and 755, the same bytes
-# when RELEASE_SH makes it from an export under another umask. EXPORT is the
+# sources, under pistfit-VERSION/, in order of name folder by folder, with
+# modes 644 and 755, the same bytes when RELEASE_SH makes it from an export
+# under another umask; and a step of RELEASE_SH that fails shows the end of
+# its log and says which step failed and where its log is. EXPORT is the
 # commit's tree that the release was built from; run from the source tree's
 # clone.
 #   dist_test.sh DIST VERSION EPOCH COMMIT_FILE EXPORT SITE RELEASE_SH
@@ -67,6 +69,14 @@ tarball_files=$(awk '$1 !~ /^d/ { print $6 }' <<<"$members" | LC_ALL=C sort)
 when=$(date -u -d "@$epoch" '+%Y-%m-%d %H:%M:%S')
 others=$(awk -v when="$when" '$2 != "0/0" || $4 " " $5 != when' <<<"$members")
 [ -z "$others" ] || fail "members of the source tarball not owned by 0/0 at $when:"$'\n'"$(head -n 5 <<<"$others")"
+# The order that makes the bytes independent of the order a file system
+# lists a folder in: each folder's entries by name, each folder followed by
+# its contents. Sorted with "/" below every other character, whole names
+# come out in that order.
+order=$(awk '{ print $6 }' <<<"$members" | sed 's|/$||')
+sorted=$(tr '/' '\001' <<<"$order" | LC_ALL=C sort | tr '\001' '/')
+[ "$order" = "$sorted" ] ||
+	fail "the source tarball's members are not in order of name (found | sorted):"$'\n'"$(diff -y -W 150 --suppress-common-lines <(echo "$order") <(echo "$sorted") | head -n 10)"
 
 # Each member's mode and name: 755 for the folders and for the files the
 # commit marks executable, 644 for the rest, whatever the umask of the
@@ -99,5 +109,16 @@ for mask in 002 077; do
 	cmp -s "$tarball" "$release_tarball" ||
 		fail "the source tarball from an export under umask $mask differs from the release's"
 done
+
+# The dist step given files that are not there: its log has a line for
+# each, more than the 40 last lines shown of it.
+missing=()
+for i in $(seq 50); do missing+=("$scratch/missing-$i"); done
+status=0
+bash "$release_sh" dist "$scratch/failed.log" "$scratch/dist" "${missing[@]}" 2>"$scratch/failed.err" || status=$?
+shown="$(tail -n 40 "$scratch/failed.log")
+release: the step 'dist $scratch/dist ${missing[*]}' failed (status 1); its log is $scratch/failed.log"
+[ "$status" = 1 ] && [ "$(cat "$scratch/failed.err")" = "$shown" ] ||
+	fail "the dist step given ${#missing[@]} missing files ended with status $status and showed:"$'\n'"$(cat "$scratch/failed.err")"$'\n'"not:"$'\n'"$shown"
 echo "dist_test: ok"
 cat "$dist/SHA256SUMS"
