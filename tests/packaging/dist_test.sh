@@ -9,7 +9,9 @@
 # the source tarball holds the commit's files, each with the time of the
 # sources, under pistfit-VERSION/, in order of name folder by folder, with
 # modes 644 and 755, the same bytes when RELEASE_SH makes it from an export
-# under another umask; and a step of RELEASE_SH that fails shows the end of
+# under another umask; the static program's tarball is the same bytes when
+# made in a build tree that an earlier build left with a setting of its
+# own; and a step of RELEASE_SH that fails shows the end of
 # its log and says which step failed and where its log is. EXPORT is the
 # commit's tree that the release was built from; run from the source tree's
 # clone.
@@ -109,6 +111,18 @@ for mask in 002 077; do
 	cmp -s "$tarball" "$release_tarball" ||
 		fail "the source tarball from an export under umask $mask differs from the release's"
 done
+
+# A build tree left by an earlier build, whose cache links the program
+# dynamically: the static step starts afresh, so the release's own bytes
+# come out.
+static=$scratch/static
+static_tarball=$static/pistfit-$version-linux-amd64.tar.gz
+mkdir -p "$static/build"
+echo "PISTFIT_STATIC:BOOL=OFF" >"$static/build/CMakeCache.txt"
+bash "$release_sh" static "$static/static.log" "$export" "$static/build" amd64 "$static/stage" \
+	"$static_tarball" "$epoch" || fail "the static step failed in a build tree with PISTFIT_STATIC=OFF in its cache"
+cmp -s "$static_tarball" "$dist/$(basename "$static_tarball")" ||
+	fail "the static program's tarball made in a build tree with PISTFIT_STATIC=OFF in its cache differs from the release's"
 
 # The dist step given files that are not there: its log has a line for
 # each, more than the 40 last lines shown of it.
