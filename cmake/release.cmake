@@ -102,6 +102,7 @@ set(tests ${PROJECT_SOURCE_DIR}/tests/packaging)
 
 add_test(NAME release/dist COMMAND bash ${tests}/dist_test.sh ${dist} ${version}
   ${pistfit_source_date_epoch} ${exported} ${export} ${release_dir}/builds/wasm/site
+  ${CMAKE_CURRENT_LIST_DIR}/release.sh
   WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
 set_tests_properties(release/dist PROPERTIES LABELS release)
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # One Debian package of the release, as it ships: lintian --pedantic finds
-# no tag at all; its fields name the package, the version and the
-# architecture; its files are the program, its manual page and its
+# no tag at all; its fields name the package, the version, the
+# architecture and the source of the C++ runtime linked into it, that of
+# the architecture's own compiler (a cross compiler's for another); its files are the program, its manual page and its
 # documents, each where Debian puts it, the manual page the sources' own;
 # and it is unpacked with dpkg-deb -x into the folder given, for the
 # end-to-end tests that run its /usr/bin/pistfit.
@@ -19,7 +20,11 @@ tags=$(lintian --pedantic -I -E "$deb" 2>&1 | grep -v 'running with root privile
 [ -z "$tags" ] || fail "lintian gives tags:"$'\n'"$tags"
 echo "lintian --pedantic: no tag"
 
-for field in "Package pistfit" "Version $version" "Architecture $arch"; do
+# The runtime as installed here, found from the architecture's compiler.
+runtime=$("$(dpkg-architecture -a "$arch" -qDEB_HOST_GNU_TYPE 2>/dev/null)-g++" -print-file-name=libstdc++.a) || fail "the compiler for $arch names no runtime"
+runtime_package=$(dpkg -S "$runtime" | cut -d: -f1) || fail "no package holds $runtime"
+built_using=$(dpkg-query -W -f='${source:Package} (= ${source:Version})' "$runtime_package")
+for field in "Package pistfit" "Version $version" "Architecture $arch" "Built-Using $built_using"; do
 	value=$(dpkg-deb -f "$deb" "${field%% *}")
 	[ "$value" = "${field#* }" ] || fail "${field%% *} is '$value', not '${field#* }'"
 done

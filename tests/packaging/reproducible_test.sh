@@ -31,6 +31,8 @@ if [ "${1:-}" = --build ]; then
 		cmake --preset release
 		cmake --build --preset release
 	} >"$folder/build.log" 2>&1 || { tail -n 40 "$folder/build.log"; fail "the build in $folder failed"; }
+	! grep -q 'uncommitted changes' "$folder/build.log" ||
+		fail "the release from the clean clone in $folder warns of uncommitted changes"
 	(cd dist && LC_ALL=C ls) >"$folder/artifacts"
 	exit 0
 fi
@@ -69,4 +71,12 @@ while read -r artifact; do
 	fi
 done <"$scratch/a/artifacts"
 [ "$differ" = 0 ] || fail "artifacts differ between the two builds"
+
+# Configured again with an edit of a tracked file, the second clone warns.
+second_clone=$scratch/b/deeper/folder/pistfit
+echo >>"$second_clone/README.md"
+configured=$(cd "$second_clone" && cmake --preset release 2>&1) ||
+	fail "the release from $second_clone with README.md edited failed to configure: $configured"
+grep -q 'uncommitted changes' <<<"$configured" ||
+	fail "the release from $second_clone with README.md edited gives no warning of uncommitted changes"
 echo "reproducible_test: ok"

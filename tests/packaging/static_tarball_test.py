@@ -1,6 +1,7 @@
 """A static program's tarball, as it ships: its members (names, modes,
 owner and time), its manual page, README and licence as in the sources, a
-program that asks the system for nothing (no loader, no libraries), and the
+program that asks the system for nothing (no loader, no libraries) and is
+stripped (no symbol table), and the
 end-to-end table run on it under qemu-user without a root for libraries, in
 an empty environment, every byte of its output and its status compared.
 
@@ -17,6 +18,7 @@ import tempfile
 
 PT_DYNAMIC = 2
 PT_INTERP = 3
+SHT_SYMTAB = 2
 
 
 def fail(message):
@@ -47,9 +49,9 @@ def check_members(archive, folder, epoch):
             fail(f"{name} has mode, owner and time {facts}, not {wanted}")
 
 
-def program_headers(path):
-    """The types of the ELF file's program headers, in either byte order
-    and either class."""
+def elf_types(path):
+    """The types of the ELF file's program headers and of its sections, in
+    either byte order and either class."""
     with open(path, "rb") as f:
         data = f.read()
     if data[:4] != b"\x7fELF":
@@ -57,12 +59,15 @@ def program_headers(path):
     wide = data[4] == 2
     order = "<" if data[5] == 1 else ">"
     if wide:
-        phoff, = struct.unpack_from(order + "Q", data, 0x20)
-        phentsize, phnum = struct.unpack_from(order + "HH", data, 0x36)
+        phoff, shoff = struct.unpack_from(order + "QQ", data, 0x20)
+        phentsize, phnum, shentsize, shnum = struct.unpack_from(order + "HHHH", data, 0x36)
     else:
-        phoff, = struct.unpack_from(order + "I", data, 0x1C)
-        phentsize, phnum = struct.unpack_from(order + "HH", data, 0x2A)
-    return [struct.unpack_from(order + "I", data, phoff + i * phentsize)[0] for i in range(phnum)]
+        phoff, shoff = struct.unpack_from(order + "II", data, 0x1C)
+        phentsize, phnum, shentsize, shnum = struct.unpack_from(order + "HHHH", data, 0x2A)
+    def types(offset, size, count):
+        return [struct.unpack_from(order + "I", data, offset + i * size)[0] for i in range(count)]
+    # A section header's type follows its name, a program header's comes first.
+    return types(phoff, phentsize, phnum), types(shoff + 4, shentsize, shnum)
 
 
 def main():
@@ -81,9 +86,13 @@ def main():
                     fail(f"{shipped} is not the sources' {source}")
         program = os.path.join(top, "bin", "pistfit")
         needs = {PT_INTERP: "a loader", PT_DYNAMIC: "shared libraries"}
-        for kind in program_headers(program):
+        segments, sections = elf_types(program)
+        for kind in segments:
             if kind in needs:
                 fail(f"{program} asks the system for {needs[kind]}")
+        # What file(1) calls "not stripped": a symbol table.
+        if SHT_SYMTAB in sections:
+            fail(f"{program} is not stripped: it has a symbol table")
         with open(cases_json, encoding="utf-8") as f:
             cases = json.load(f)
         if not cases:
