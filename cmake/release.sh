@@ -99,7 +99,9 @@ dist_step() { # dist, file...
 	rm -rf "$dist"
 	mkdir -p "$dist"
 	cp "$@" "$dist/"
-	(cd "$dist" && LC_ALL=C sha256sum -- * >SHA256SUMS.part && mv SHA256SUMS.part SHA256SUMS)
+	# The names in the order of their bytes, whatever the caller's locale:
+	# the shell sorts what * expands to by it.
+	(cd "$dist" && export LC_ALL=C && sha256sum -- * >SHA256SUMS.part && mv SHA256SUMS.part SHA256SUMS)
 }
 
 mkdir -p "$(dirname "$log")"

@@ -60,6 +60,9 @@ need test command hardening-check devscripts
 # Building what ships twice and comparing the bytes.
 need test command faketime faketime
 need test command diffoscope diffoscope
+# A locale that collates otherwise than by bytes, made by the release's
+# test from the C library's sources, under which SHA256SUMS must not change.
+need test file /usr/share/i18n/locales/en_US locales
 # The cross builds, from cmake/architectures.txt, and GoogleTest's sources
 # to build for them. A Debian package cross-built for a release
 # architecture takes its dependencies from that architecture's own C

@@ -124,6 +124,20 @@ bash "$release_sh" static "$static/static.log" "$export" "$static/build" amd64 "
 cmp -s "$static_tarball" "$dist/$(basename "$static_tarball")" ||
 	fail "the static program's tarball made in a build tree with PISTFIT_STATIC=OFF in its cache differs from the release's"
 
+# The dist step again, run under a locale that collates "-" and "_" apart
+# from their bytes, as a user's shell may: SHA256SUMS is the same bytes.
+# The locale is made here from the C library's sources, in a folder of the
+# test's own.
+mkdir -p "$scratch/locales"
+localedef -i en_US -f UTF-8 "$scratch/locales/en_US.UTF-8" 2>"$scratch/localedef.err" ||
+	[ -d "$scratch/locales/en_US.UTF-8" ] || fail "no en_US.UTF-8 locale to run the dist step under: $(cat "$scratch/localedef.err")"
+(cd "$dist" && ls -A | grep -v '^SHA256SUMS$' | sed "s|^|$dist/|") >"$scratch/dist-files"
+mapfile -t dist_files <"$scratch/dist-files"
+LOCPATH=$scratch/locales LC_ALL=en_US.UTF-8 bash "$release_sh" dist "$scratch/locale.log" "$scratch/locale-dist" \
+	"${dist_files[@]}" || fail "the dist step failed under en_US.UTF-8; its log is $scratch/locale.log"
+cmp -s "$scratch/locale-dist/SHA256SUMS" "$dist/SHA256SUMS" ||
+	fail "SHA256SUMS made under en_US.UTF-8 differs:"$'\n'"$(diff "$dist/SHA256SUMS" "$scratch/locale-dist/SHA256SUMS")"
+
 # The dist step given files that are not there: its log has a line for
 # each, more than the 40 last lines shown of it.
 missing=()
