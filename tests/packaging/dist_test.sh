@@ -11,7 +11,8 @@
 # modes 644 and 755, the same bytes when RELEASE_SH makes it from an export
 # under another umask; the static program's tarball is the same bytes when
 # made in a build tree that an earlier build left with a setting of its
-# own; and a step of RELEASE_SH that fails shows the end of
+# own; SHA256SUMS is the same bytes when the dist step runs under a locale
+# that collates otherwise; and a step of RELEASE_SH that fails shows the end of
 # its log and says which step failed and where its log is. EXPORT is the
 # commit's tree that the release was built from; run from the source tree's
 # clone.
