@@ -7,10 +7,11 @@ that is full, blocked or damaged said in words with nothing on the page
 lost, an entry that cannot be read set aside."""
 
 import json
+import time
 import urllib.parse
 
 import support
-from support import By, WebDriverWait
+from support import By, Keys, WebDriverWait
 
 ROW = {"piston": "3", "clearance": "0.003"}
 OTHER_ROW = {"bore": "4", "piston": "3.996"}
@@ -68,6 +69,37 @@ class KeptAtOnce(support.PageTest):
         self.assertEqual(self.driver.find_element(By.ID, "engine-note").get_property("value"), "rings gapped",
                          "the tab's engine, not the older address's")
         self.assertEqual(len(engine_items(self.driver)), 1, "one engine, not another made from the address")
+
+
+    def test_a_reload_after_many_addresses_opens_the_tabs_engine(self):
+        # More addresses than the tab keeps, each written on its own, then
+        # two keystrokes the address has not caught up with: the reload's
+        # address is among the newest the tab wrote.
+        self.open()
+        support.fill_sheet(self.driver, [ROW])
+        note = support.sheet_rows(self.driver)[0].find_element(By.NAME, "row-note")
+        text = "abcdefghijklmnopqrstuvwxy"
+        for letter in text:
+            note.send_keys(letter)
+            time.sleep(0.35)
+        note.send_keys("za")
+        self.driver.refresh()
+        support.wait_ready(self.driver)
+        self.assertEqual(support.sheet_rows(self.driver)[0].find_element(By.NAME, "row-note").get_property("value"),
+                         text + "za", "the row note after the reload")
+        self.assertEqual(len(engine_items(self.driver)), 1, "one engine, not another made from the address")
+
+    def test_a_reload_opens_the_engine_as_last_typed(self):
+        # The address written for the "3" may be the one reloaded; the tab's
+        # engine as saved, emptied again, is what opens.
+        self.open()
+        piston = support.sheet_rows(self.driver)[0].find_element(By.NAME, "piston")
+        piston.send_keys("3")
+        piston.send_keys(Keys.BACKSPACE)
+        self.driver.refresh()
+        support.wait_ready(self.driver)
+        self.assertEqual(support.sheet_rows(self.driver)[0].find_element(By.NAME, "piston").get_property("value"), "",
+                         f"row 1's piston, typed and deleted, after a reload of {self.driver.current_url}")
 
 
 class EnginesList(support.PageTest):
@@ -220,6 +252,41 @@ class StorageTrouble(support.PageTest):
                 saved = json.loads(self.driver.execute_script("return localStorage.getItem('pistfit-engines')"))
                 self.assertEqual(saved["engines"][0]["record"]["sheet"]["rows"][0]["piston"], "3",
                                  f"{damaged}: engines saved anew")
+
+    def test_damaged_with_no_room_to_set_it_aside(self):
+        # Four million characters: a copy of them beside them is past the
+        # browser's quota, so the damaged store can only stay where it is.
+        support.forget_storage(self.driver, self.origin)
+        damaged = "{" + "x" * 4_000_000
+        self.driver.execute_script("localStorage.setItem('pistfit-engines', arguments[0])", damaged)
+        self.open(keep_storage=True)
+        support.fill_sheet(self.driver, [ROW])
+        self.check_nothing_lost("a damaged store with no room to set it aside")
+        self.assertIn("no room to keep it aside, so nothing is saved over it", self.note(), "said in words")
+        self.assertEqual(self.driver.execute_script("""
+            const text = localStorage.getItem('pistfit-engines');
+            return [text.length, text === '{' + 'x'.repeat(4000000)];"""), [4_000_001, True],
+                         "the damaged store stays as it was")
+        self.assertEqual(self.damaged_kept(), [], "no part of it set aside")
+        support.forget_storage(self.driver, self.origin)
+
+    def test_a_delete_that_could_not_be_written_is_not_offered_back(self):
+        self.open()
+        self.driver.find_element(By.CSS_SELECTOR, "#engines-panel summary").click()
+        for name, row in (("A", ROW), ("B", OTHER_ROW)):
+            if name == "B":
+                self.driver.find_element(By.ID, "engine-new").click()
+            type_into(self.driver.find_element(By.ID, "engine"), name)
+            support.fill_sheet(self.driver, [row])
+        self.driver.find_element(By.ID, "engine").send_keys("\t")
+        self.assertEqual(sorted(i[0] for i in engine_items(self.driver)), ["A", "B"], "two engines")
+        self.driver.execute_script(STORAGE_FULL)
+        item = next(li for li in self.driver.find_elements(By.CSS_SELECTOR, "#engines li")
+                    if li.find_element(By.CLASS_NAME, "engine-title").text == "A")
+        item.find_element(By.CLASS_NAME, "engine-delete").click()
+        self.assertEqual((self.driver.find_element(By.ID, "engine-undo").is_displayed(), "full" in self.note(),
+                          sorted(i[0] for i in engine_items(self.driver))), (False, True, ["A", "B"]),
+                         "a delete the full storage refused: no undo, the note, A still listed")
 
     def test_an_entry_not_read_is_set_aside(self):
         support.forget_storage(self.driver, self.origin)
