@@ -9,6 +9,8 @@ import io
 import re
 import urllib.parse
 
+from selenium.common.exceptions import TimeoutException
+
 import support
 from support import By, Keys, Select, WebDriverWait
 
@@ -114,6 +116,7 @@ class SheetRows(support.PageTest):
         self.assertEqual((undo.is_displayed(), undo.text), (True, "Undo the removal of cylinder 2"), "row 2 removed")
         undo.click()
         rows = support.sheet_state(self.driver)
+        self.assertFalse(undo.is_displayed(), "the removal undone: its undo is taken, and gone")
         self.assertEqual([(r["cylinder"], r["inputs"]) for r in rows],
                          [(str(n), {f: v.get(f, "") for f in support.FIELDS}) for n, (v, _) in enumerate(FOUR, 1)],
                          "the removal undone: row 2 back in its place")
@@ -205,6 +208,31 @@ class SheetRows(support.PageTest):
             got = [self.driver.find_element(By.ID, f"{prefix}-{bound}").get_property("value") for bound in ("min", "max")]
             self.assertEqual(got + [support.selected_unit(self.driver, f"{prefix}-unit")], ["50", "75", "um"],
                              f"#{prefix}-*: the band after reopening {address}")
+
+
+# Sheets opened from links in inches, and the summary each shows, exactly.
+# The "3,5" comes in a link: typed, the row would make its comma a point.
+SUMMARIES = [
+    # A row whose piston is read in part still has its bore in the spread.
+    ("units=in,in,in&cylinder=1&piston=3&bore=&clearance=0.003&cylinder=2&piston=3,5&bore=&clearance=0.004",
+     ["2 cylinders: 2 without a verdict.",
+      "The bores range from 3.0030 in. (76.2762 mm) to 3.0040 in. (76.3016 mm), a spread of 0.0010 in. (0.0254 mm).",
+      "The clearances range from 0.0030 in. (0.0762 mm) to 0.0040 in. (0.1016 mm), a spread of 0.0010 in. (0.0254 mm)."]),
+]
+
+
+class SheetSummary(support.PageTest):
+    def test_the_summary_of_each_sheet(self):
+        for query, words in SUMMARIES:
+            self.open(query)
+            support.sheet_state(self.driver)
+            shown = lambda: self.driver.execute_script(
+                "return [...document.querySelectorAll('#summary p')].map((p) => p.textContent);")
+            try:
+                WebDriverWait(self.driver, support.WAIT_SECONDS, support.POLL_SECONDS).until(lambda d: shown() == words)
+            except TimeoutException:
+                pass
+            self.assertEqual(shown(), words, f"the summary of ?{query}")
 
 
 class SheetCsv(support.PageTest):
