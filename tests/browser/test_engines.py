@@ -71,6 +71,24 @@ class KeptAtOnce(support.PageTest):
         self.assertEqual(len(engine_items(self.driver)), 1, "one engine, not another made from the address")
 
 
+    def test_a_new_tabs_plain_visit_opens_the_engine_changed_last(self):
+        self.open()
+        support.fill_sheet(self.driver, [ROW])
+        panel = self.driver.find_element(By.ID, "engines-panel")
+        panel.find_element(By.TAG_NAME, "summary").click()
+        self.driver.find_element(By.ID, "engine-new").click()
+        support.fill_sheet(self.driver, [OTHER_ROW])
+        first = self.driver.current_window_handle
+        self.driver.switch_to.new_window("tab")
+        try:
+            self.driver.get(f"{self.origin}/index.html")
+            support.wait_ready(self.driver)
+            self.assertEqual(support.sheet_state(self.driver)[0]["inputs"],
+                             {f: OTHER_ROW.get(f, "") for f in support.FIELDS}, "a new tab: the engine changed last")
+        finally:
+            self.driver.close()
+            self.driver.switch_to.window(first)
+
     def test_a_reload_after_many_addresses_opens_the_tabs_engine(self):
         # More addresses than the tab keeps, each written on its own, then
         # two keystrokes the address has not caught up with: the reload's
@@ -289,18 +307,27 @@ class StorageTrouble(support.PageTest):
                          "a delete the full storage refused: no undo, the note, A still listed")
 
     def test_an_entry_not_read_is_set_aside(self):
-        support.forget_storage(self.driver, self.origin)
-        stored = {"engines": [{"id": 7, "what": "not an engine"}]}
-        self.driver.execute_script("localStorage.setItem('pistfit-engines', arguments[0])", json.dumps(stored))
-        self.open(keep_storage=True)
-        self.assertEqual(self.driver.find_element(By.ID, "engines-damaged").get_property("textContent").split(";")[0],
-                         "An engine whose name cannot be read is damaged and cannot be opened", "an entry not read: listed")
-        self.assertEqual(self.damaged_kept(), [json.dumps(stored, separators=(",", ":"))],
-                         "the entry not read is kept aside as it was")
-        support.fill_sheet(self.driver, [ROW])
-        saved = json.loads(self.driver.execute_script("return localStorage.getItem('pistfit-engines')"))
-        self.assertEqual([e["record"]["sheet"]["rows"][0]["piston"] for e in saved["engines"]], ["3"],
-                         "the store holds the engine now saved alone")
+        # [a stored entry the page cannot read, the start of its line in the list]
+        entries = [
+            ({"id": 7, "what": "not an engine"}, "An engine whose name cannot be read is damaged and cannot be opened"),
+            # Its time of saving is a number, not the text the page writes.
+            ({"id": "a1", "savedAt": 7, "record": {"sheet": {"header": {"engine": "V8"}}}},
+             "“V8” is damaged and cannot be opened"),
+        ]
+        for entry, words in entries:
+            with self.subTest(entry=entry):
+                support.forget_storage(self.driver, self.origin)
+                stored = {"engines": [entry]}
+                self.driver.execute_script("localStorage.setItem('pistfit-engines', arguments[0])", json.dumps(stored))
+                self.open(keep_storage=True)
+                self.assertEqual(self.driver.find_element(By.ID, "engines-damaged").get_property("textContent")
+                                 .split(";")[0], words, f"{entry}: listed")
+                self.assertEqual(self.damaged_kept(), [json.dumps(stored, separators=(",", ":"))],
+                                 f"{entry}: kept aside as it was")
+                support.fill_sheet(self.driver, [ROW])
+                saved = json.loads(self.driver.execute_script("return localStorage.getItem('pistfit-engines')"))
+                self.assertEqual([e["record"]["sheet"]["rows"][0]["piston"] for e in saved["engines"]], ["3"],
+                                 f"{entry}: the store holds the engine now saved alone")
 
 
 if __name__ == "__main__":

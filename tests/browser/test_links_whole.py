@@ -108,6 +108,13 @@ class LongLinks(support.PageTest):
         row_note(self.driver).send_keys(Keys.DELETE)
         self.assertEqual(wait_for_note(self.driver, ""), "", "the note cleared: the address short again")
 
+    def test_8_kb_is_the_most_that_is_not_long(self):
+        for length, words in ((8 * 1024, ""), (8 * 1024 + 1, LONG_WORDS)):
+            start = f"{self.origin}/index.html?cylinder=1&piston=3&row-note="
+            self.open("cylinder=1&piston=3&row-note=" + "n" * (length - len(start)))
+            self.assertEqual((len(self.driver.current_url), link_note(self.driver)), (length, words),
+                             f"an address of {length} characters")
+
     def test_the_long_words_follow_what_the_link_dropped(self):
         query = "utm_source=mail&" + urllib.parse.urlencode([("cylinder", "1"), ("row-note", "n" * 9000)])
         self.open(query)

@@ -134,6 +134,16 @@ class SheetRows(support.PageTest):
                          [{f: v.get(f, "") for f in support.FIELDS} for v in left], "undone: the inputs back")
         self.assertEqual(self.driver.current_url, address, "undone: the address back")
 
+    def test_removing_the_only_row_leaves_an_empty_one(self):
+        self.open(support.sheet_address([FOUR[0][0]]))
+        support.compute_sheet(self.driver)
+        support.sheet_rows(self.driver)[0].find_element(By.CSS_SELECTOR, ".remove-cylinder").click()
+        rows = support.sheet_state(self.driver)
+        self.assertEqual([(r["cylinder"], r["inputs"]) for r in rows], [("1", {f: "" for f in support.FIELDS})],
+                         "the only row removed: an empty row 1 in its place")
+        undo = self.driver.find_element(By.ID, "sheet-undo")
+        self.assertEqual((undo.is_displayed(), undo.text), (True, "Undo the removal of cylinder 1"), "and its undo")
+
     def add_rows_to(self, count):
         add = self.driver.find_element(By.ID, "add-cylinder")
         while len(support.sheet_rows(self.driver)) < count:
