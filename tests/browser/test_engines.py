@@ -141,11 +141,13 @@ class EnginesList(support.PageTest):
         self.assertEqual(len(items), 1, f"one engine: {items}")
         self.assertEqual((items[0][0], "2026-12-25" in items[0][1], items[0][2]), ("V8 350", True, True),
                          f"listed by name and date, open: {items}")
+        self.assertEqual(self.driver.find_element(By.ID, "engines-count").text, "1", "one engine counted")
 
         self.driver.find_element(By.ID, "engine-new").click()
         rows = support.sheet_state(self.driver)
         self.assertEqual(([r["inputs"] for r in rows], self.driver.find_element(By.ID, "engine").get_property("value")),
                          ([{f: "" for f in support.FIELDS}], ""), "a new engine: an empty sheet")
+        self.assertEqual(self.driver.current_url, f"{self.origin}/index.html", "a new engine: an address of nothing")
         type_into(self.driver.find_element(By.ID, "engine"), "Twin")
         support.fill_sheet(self.driver, [OTHER_ROW])
         self.assertEqual(sorted(i[0] for i in engine_items(self.driver)), ["Twin", "V8 350"], "two engines")

@@ -37,6 +37,9 @@ FIT_READING_WORDS = [
     ("fit-rule=thrust-1&r1-1p=abc&r1-2t=3.0010",
      "No thrust reading at height 1 (top) is given, so there is no bore to fit a piston to. "
      "Pin reading at height 1 (top), “abc”: The program finds no number in it."),
+    # A fit rule the page does not know is the default rule, the largest.
+    ("fit-rule=thrust-4&r1-1t=3.0010&r1-1p=3.0020",
+     "The largest reading, the pin reading at height 1 (top), 3.0020 in., is the bore the piston is fitted to."),
 ]
 
 

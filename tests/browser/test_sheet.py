@@ -33,6 +33,12 @@ def words_beside_the_sheet(driver):
         if line.strip())
 
 
+def focused(driver):
+    """The focused element: its id, else its accessible name."""
+    return driver.execute_script(
+        "const e = document.activeElement; return e.id || e.getAttribute('aria-label');")
+
+
 def one_line(message):
     return " ".join(re.split(r"\r\n|\r|\n", message)).strip()
 
@@ -105,6 +111,7 @@ class SheetRows(support.PageTest):
         support.sheet_rows(self.driver)[1].find_element(By.CSS_SELECTOR, ".remove-cylinder").click()
         left = [FOUR[0][0], FOUR[2][0], FOUR[3][0]]
         rows = support.sheet_state(self.driver)
+        self.assertEqual(focused(self.driver), "Remove cylinder 3", "row 2 removed: the focus on the row now in its place")
         self.assertEqual([r["inputs"] for r in rows],
                          [{f: v.get(f, "") for f in support.FIELDS} for v in left], "row 2 removed: the inputs")
         self.assertEqual([r["cylinder"] for r in rows], ["1", "3", "4"], "row 2 removed: the others keep their labels")
@@ -117,6 +124,7 @@ class SheetRows(support.PageTest):
         undo.click()
         rows = support.sheet_state(self.driver)
         self.assertFalse(undo.is_displayed(), "the removal undone: its undo is taken, and gone")
+        self.assertEqual(focused(self.driver), "sheet-compute", "the removal undone: the focus on Compute")
         self.assertEqual([(r["cylinder"], r["inputs"]) for r in rows],
                          [(str(n), {f: v.get(f, "") for f in support.FIELDS}) for n, (v, _) in enumerate(FOUR, 1)],
                          "the removal undone: row 2 back in its place")
