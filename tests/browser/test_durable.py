@@ -5,6 +5,8 @@ edit forgets it; clearing takes the rows only; another tab's save of the
 same engine is said at once, and never silently saved over; a change the
 browser could not store is not undone by a reload."""
 
+from selenium.common.exceptions import TimeoutException
+
 import support
 from support import By, WebDriverWait
 
@@ -28,6 +30,11 @@ class UndoAfterReload(support.PageTest):
         support.set_band(self.driver, ("2", "3", "thou"), prefix="sheet-band")
         return support.sheet_state(self.driver)
 
+    def fix_all_of_two(self):
+        """A second text with a decimal comma, and both fixed at once."""
+        self.driver.find_element(By.ID, "temperature-block").send_keys("20,5")
+        self.driver.find_element(By.ID, "sheet-fix-all").click()
+
     def test_each_destructive_action_is_undone_after_a_reload(self):
         # [what, the action, the undo's words]
         actions = [
@@ -37,6 +44,7 @@ class UndoAfterReload(support.PageTest):
             ("a fix", lambda: self.driver.find_element(By.CSS_SELECTOR, "#sheet tbody .fix").click(),
              "Undo the fix of cylinder 3's piston (back to “2,99”)"),
             ("fix-all", lambda: self.driver.find_element(By.ID, "sheet-fix-all").click(), "Undo the fix"),
+            ("fix-all of two", self.fix_all_of_two, "Undo the 2 fixes"),
         ]
         for what, act, words in actions:
             with self.subTest(what):
@@ -86,6 +94,40 @@ class UndoAfterReload(support.PageTest):
             lambda d: field_values(d, "engine") == ["V8 rebuild"])
         self.reload()
         self.assertTrue(self.driver.find_element(By.ID, "engine-undo").get_property("hidden"), "taken once")
+
+    def test_a_deleted_engine_beside_another_is_offered_back_after_a_reload(self):
+        self.start()
+        self.driver.find_element(By.CSS_SELECTOR, "#engines-panel summary").click()
+        self.driver.find_element(By.ID, "engine-new").click()
+        self.driver.find_element(By.ID, "engine").send_keys("Twin\t")
+        item = next(li for li in self.driver.find_elements(By.CSS_SELECTOR, "#engines li")
+                    if li.find_element(By.CLASS_NAME, "engine-title").text == "V8 rebuild")
+        item.find_element(By.CLASS_NAME, "engine-delete").click()
+        self.reload()
+        undo = self.driver.find_element(By.ID, "engine-undo")
+        self.assertEqual(undo.get_attribute("textContent"), "Undo the delete of “V8 rebuild”",
+                         "offered after a reload, another engine kept beside it")
+        self.driver.execute_script("arguments[0].click()", undo)
+        WebDriverWait(self.driver, support.WAIT_SECONDS).until(
+            lambda d: "V8 rebuild" in d.find_element(By.ID, "engines").get_attribute("textContent"))
+        self.assertEqual(field_values(self.driver, "engine"), ["Twin"], "the open engine stays open")
+
+    def test_an_undo_judges_the_form_again(self):
+        # The band's "2,0" is no plain number, so the form has no verdict
+        # until the fix; the fix undone takes the verdict back with it.
+        self.open("arg=-p&arg=3&arg=-c&arg=0.0025&band-min=2,0&band-max=3&band-unit=thou")
+        verdict = lambda d: d.execute_script(
+            "const v = document.getElementById('verdict'); return v.getAttribute('data-verdict');")
+        self.assertIsNone(verdict(self.driver), "a band not read: no verdict")
+        self.driver.find_element(By.ID, "sheet-fix-all").click()
+        WebDriverWait(self.driver, support.WAIT_SECONDS).until(lambda d: verdict(d) == "within", "the fix: a verdict")
+        self.driver.find_element(By.ID, "sheet-undo").click()
+        try:
+            WebDriverWait(self.driver, support.WAIT_SECONDS, support.POLL_SECONDS).until(lambda d: verdict(d) is None)
+        except TimeoutException:
+            pass
+        self.assertEqual((field_values(self.driver, "band-min"), verdict(self.driver)), (["2,0"], None),
+                         "the fix undone: the band as typed, and no verdict")
 
     def test_a_clear_takes_the_rows_only_and_typing_forgets_its_undo(self):
         self.start()

@@ -7,10 +7,11 @@ that is full, blocked or damaged said in words with nothing on the page
 lost, an entry that cannot be read set aside."""
 
 import json
+import time
 import urllib.parse
 
 import support
-from support import By, WebDriverWait
+from support import By, Keys, WebDriverWait
 
 ROW = {"piston": "3", "clearance": "0.003"}
 OTHER_ROW = {"bore": "4", "piston": "3.996"}
@@ -70,6 +71,55 @@ class KeptAtOnce(support.PageTest):
         self.assertEqual(len(engine_items(self.driver)), 1, "one engine, not another made from the address")
 
 
+    def test_a_new_tabs_plain_visit_opens_the_engine_changed_last(self):
+        self.open()
+        support.fill_sheet(self.driver, [ROW])
+        panel = self.driver.find_element(By.ID, "engines-panel")
+        panel.find_element(By.TAG_NAME, "summary").click()
+        self.driver.find_element(By.ID, "engine-new").click()
+        support.fill_sheet(self.driver, [OTHER_ROW])
+        first = self.driver.current_window_handle
+        self.driver.switch_to.new_window("tab")
+        try:
+            self.driver.get(f"{self.origin}/index.html")
+            support.wait_ready(self.driver)
+            self.assertEqual(support.sheet_state(self.driver)[0]["inputs"],
+                             {f: OTHER_ROW.get(f, "") for f in support.FIELDS}, "a new tab: the engine changed last")
+        finally:
+            self.driver.close()
+            self.driver.switch_to.window(first)
+
+    def test_a_reload_after_many_addresses_opens_the_tabs_engine(self):
+        # More addresses than the tab keeps, each written on its own, then
+        # two keystrokes the address has not caught up with: the reload's
+        # address is among the newest the tab wrote.
+        self.open()
+        support.fill_sheet(self.driver, [ROW])
+        note = support.sheet_rows(self.driver)[0].find_element(By.NAME, "row-note")
+        text = "abcdefghijklmnopqrstuvwxy"
+        for letter in text:
+            note.send_keys(letter)
+            time.sleep(0.35)
+        note.send_keys("za")
+        self.driver.refresh()
+        support.wait_ready(self.driver)
+        self.assertEqual(support.sheet_rows(self.driver)[0].find_element(By.NAME, "row-note").get_property("value"),
+                         text + "za", "the row note after the reload")
+        self.assertEqual(len(engine_items(self.driver)), 1, "one engine, not another made from the address")
+
+    def test_a_reload_opens_the_engine_as_last_typed(self):
+        # The address written for the "3" may be the one reloaded; the tab's
+        # engine as saved, emptied again, is what opens.
+        self.open()
+        piston = support.sheet_rows(self.driver)[0].find_element(By.NAME, "piston")
+        piston.send_keys("3")
+        piston.send_keys(Keys.BACKSPACE)
+        self.driver.refresh()
+        support.wait_ready(self.driver)
+        self.assertEqual(support.sheet_rows(self.driver)[0].find_element(By.NAME, "piston").get_property("value"), "",
+                         f"row 1's piston, typed and deleted, after a reload of {self.driver.current_url}")
+
+
 class EnginesList(support.PageTest):
     def open_engine(self, name):
         item = next(li for li in self.driver.find_elements(By.CSS_SELECTOR, "#engines li")
@@ -91,11 +141,13 @@ class EnginesList(support.PageTest):
         self.assertEqual(len(items), 1, f"one engine: {items}")
         self.assertEqual((items[0][0], "2026-12-25" in items[0][1], items[0][2]), ("V8 350", True, True),
                          f"listed by name and date, open: {items}")
+        self.assertEqual(self.driver.find_element(By.ID, "engines-count").text, "1", "one engine counted")
 
         self.driver.find_element(By.ID, "engine-new").click()
         rows = support.sheet_state(self.driver)
         self.assertEqual(([r["inputs"] for r in rows], self.driver.find_element(By.ID, "engine").get_property("value")),
                          ([{f: "" for f in support.FIELDS}], ""), "a new engine: an empty sheet")
+        self.assertEqual(self.driver.current_url, f"{self.origin}/index.html", "a new engine: an address of nothing")
         type_into(self.driver.find_element(By.ID, "engine"), "Twin")
         support.fill_sheet(self.driver, [OTHER_ROW])
         self.assertEqual(sorted(i[0] for i in engine_items(self.driver)), ["Twin", "V8 350"], "two engines")
@@ -221,19 +273,63 @@ class StorageTrouble(support.PageTest):
                 self.assertEqual(saved["engines"][0]["record"]["sheet"]["rows"][0]["piston"], "3",
                                  f"{damaged}: engines saved anew")
 
-    def test_an_entry_not_read_is_set_aside(self):
+    def test_damaged_with_no_room_to_set_it_aside(self):
+        # Four million characters: a copy of them beside them is past the
+        # browser's quota, so the damaged store can only stay where it is.
         support.forget_storage(self.driver, self.origin)
-        stored = {"engines": [{"id": 7, "what": "not an engine"}]}
-        self.driver.execute_script("localStorage.setItem('pistfit-engines', arguments[0])", json.dumps(stored))
+        damaged = "{" + "x" * 4_000_000
+        self.driver.execute_script("localStorage.setItem('pistfit-engines', arguments[0])", damaged)
         self.open(keep_storage=True)
-        self.assertEqual(self.driver.find_element(By.ID, "engines-damaged").get_property("textContent").split(";")[0],
-                         "An engine whose name cannot be read is damaged and cannot be opened", "an entry not read: listed")
-        self.assertEqual(self.damaged_kept(), [json.dumps(stored, separators=(",", ":"))],
-                         "the entry not read is kept aside as it was")
         support.fill_sheet(self.driver, [ROW])
-        saved = json.loads(self.driver.execute_script("return localStorage.getItem('pistfit-engines')"))
-        self.assertEqual([e["record"]["sheet"]["rows"][0]["piston"] for e in saved["engines"]], ["3"],
-                         "the store holds the engine now saved alone")
+        self.check_nothing_lost("a damaged store with no room to set it aside")
+        self.assertIn("no room to keep it aside, so nothing is saved over it", self.note(), "said in words")
+        self.assertEqual(self.driver.execute_script("""
+            const text = localStorage.getItem('pistfit-engines');
+            return [text.length, text === '{' + 'x'.repeat(4000000)];"""), [4_000_001, True],
+                         "the damaged store stays as it was")
+        self.assertEqual(self.damaged_kept(), [], "no part of it set aside")
+        support.forget_storage(self.driver, self.origin)
+
+    def test_a_delete_that_could_not_be_written_is_not_offered_back(self):
+        self.open()
+        self.driver.find_element(By.CSS_SELECTOR, "#engines-panel summary").click()
+        for name, row in (("A", ROW), ("B", OTHER_ROW)):
+            if name == "B":
+                self.driver.find_element(By.ID, "engine-new").click()
+            type_into(self.driver.find_element(By.ID, "engine"), name)
+            support.fill_sheet(self.driver, [row])
+        self.driver.find_element(By.ID, "engine").send_keys("\t")
+        self.assertEqual(sorted(i[0] for i in engine_items(self.driver)), ["A", "B"], "two engines")
+        self.driver.execute_script(STORAGE_FULL)
+        item = next(li for li in self.driver.find_elements(By.CSS_SELECTOR, "#engines li")
+                    if li.find_element(By.CLASS_NAME, "engine-title").text == "A")
+        item.find_element(By.CLASS_NAME, "engine-delete").click()
+        self.assertEqual((self.driver.find_element(By.ID, "engine-undo").is_displayed(), "full" in self.note(),
+                          sorted(i[0] for i in engine_items(self.driver))), (False, True, ["A", "B"]),
+                         "a delete the full storage refused: no undo, the note, A still listed")
+
+    def test_an_entry_not_read_is_set_aside(self):
+        # [a stored entry the page cannot read, the start of its line in the list]
+        entries = [
+            ({"id": 7, "what": "not an engine"}, "An engine whose name cannot be read is damaged and cannot be opened"),
+            # Its time of saving is a number, not the text the page writes.
+            ({"id": "a1", "savedAt": 7, "record": {"sheet": {"header": {"engine": "V8"}}}},
+             "“V8” is damaged and cannot be opened"),
+        ]
+        for entry, words in entries:
+            with self.subTest(entry=entry):
+                support.forget_storage(self.driver, self.origin)
+                stored = {"engines": [entry]}
+                self.driver.execute_script("localStorage.setItem('pistfit-engines', arguments[0])", json.dumps(stored))
+                self.open(keep_storage=True)
+                self.assertEqual(self.driver.find_element(By.ID, "engines-damaged").get_property("textContent")
+                                 .split(";")[0], words, f"{entry}: listed")
+                self.assertEqual(self.damaged_kept(), [json.dumps(stored, separators=(",", ":"))],
+                                 f"{entry}: kept aside as it was")
+                support.fill_sheet(self.driver, [ROW])
+                saved = json.loads(self.driver.execute_script("return localStorage.getItem('pistfit-engines')"))
+                self.assertEqual([e["record"]["sheet"]["rows"][0]["piston"] for e in saved["engines"]], ["3"],
+                                 f"{entry}: the store holds the engine now saved alone")
 
 
 if __name__ == "__main__":

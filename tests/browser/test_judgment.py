@@ -75,6 +75,8 @@ class Judgment(support.PageTest):
 
     def test_the_machinists_sizes_against_the_bore(self):
         self.open_sheet([("85.985", OVER_HONE_TO), ("86.000", OVER_HONE_TO)])
+        self.assertEqual([row_parts(self.driver, i)["honeTo"] for i in range(2)], ["", ""],
+                         "no target clearance: no machinist's sizes, and no word of them")
         for box, text in (("target-clearance", "0.030"), ("hone-allowance", "0.015")):
             self.driver.find_element(By.ID, box).send_keys(text)
         support.sheet_state(self.driver)
@@ -102,8 +104,11 @@ class Judgment(support.PageTest):
     def test_a_warm_block_is_said_in_the_summary_and_the_csv(self):
         self.open_sheet([("85.980", WIDE_BOTTOM)])
         self.driver.find_element(By.ID, "temperature-block").send_keys("30")
+        self.driver.find_element(By.ID, "temperature-pistons").send_keys("15")
         support.WebDriverWait(self.driver, support.WAIT_SECONDS).until(
             lambda d: "The block: Measured at 30 °C" in d.find_element(By.ID, "summary").text)
+        self.assertIn("The pistons: Measured at 15 °C, colder than", self.driver.find_element(By.ID, "summary").text,
+                      "each part's warning under its own name")
         header, _ = csv_lines(self)
         warning = [line for line in header if line and line[0] == "Temperature warning"]
         self.assertEqual(len(warning), 1, header)

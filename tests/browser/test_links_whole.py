@@ -16,7 +16,8 @@ LONG_WORDS = ("This engine's link is longer than 8 KB, and some servers, browser
               "a link that long: a backup file or the CSV carries the engine whole.")
 
 # Links as a user may get them, the link's note each opens with, exactly,
-# and the values it then shows by element id.
+# and the values it then shows by element id (a field's value, or the
+# text of an element of words).
 LINKS = [
     ("engine=V8&engine=V6&cylinder=1&piston=3",
      "The link gives “engine” more than once; the first value is used, the others were left out.",
@@ -34,6 +35,10 @@ LINKS = [
     ("engine=V8%0D%0AV6&note=two%0Alines",
      "The link's “engine” held line breaks, which a field of one line cannot show; each break is a space now.",
      {"engine": "V8 V6"}),
+    # A band given by its maximum alone is read, and said to be unusable.
+    ("band-max=3&band-unit=thou", "",
+     {"band-min": "", "band-max": "3", "sheet-band-max": "3", "band-unit": "thou",
+      "band-problem": "The band is not used: give its minimum and maximum as plain numbers, such as 0.0025."}),
     ("engine=V8&engine=V6&utm_source=mail",
      "The link gives “engine” more than once; the first value is used, the others were left out. "
      "The link's “utm_source” is no key of the page's; it was left out.",
@@ -46,7 +51,9 @@ def link_note(driver):
 
 
 def value_of(driver, element_id):
-    return driver.find_element(By.ID, element_id).get_attribute("value")
+    return driver.execute_script("""
+        const element = document.getElementById(arguments[0]);
+        return 'value' in element ? element.value : element.textContent;""", element_id)
 
 
 def row_note(driver):
@@ -100,6 +107,13 @@ class LongLinks(support.PageTest):
         row_note(self.driver).send_keys(Keys.CONTROL, "a")
         row_note(self.driver).send_keys(Keys.DELETE)
         self.assertEqual(wait_for_note(self.driver, ""), "", "the note cleared: the address short again")
+
+    def test_8_kb_is_the_most_that_is_not_long(self):
+        for length, words in ((8 * 1024, ""), (8 * 1024 + 1, LONG_WORDS)):
+            start = f"{self.origin}/index.html?cylinder=1&piston=3&row-note="
+            self.open("cylinder=1&piston=3&row-note=" + "n" * (length - len(start)))
+            self.assertEqual((len(self.driver.current_url), link_note(self.driver)), (length, words),
+                             f"an address of {length} characters")
 
     def test_the_long_words_follow_what_the_link_dropped(self):
         query = "utm_source=mail&" + urllib.parse.urlencode([("cylinder", "1"), ("row-note", "n" * 9000)])

@@ -24,7 +24,32 @@ def shown_geometry(driver, index=0):
         index)
 
 
+# Links of one row in inches, each with the words its fit reading then
+# says, exactly: what each reading came to and which the piston is fitted to.
+FIT_READING_WORDS = [
+    # A reading of a space alone is given, and no number: said so, not
+    # passed over as empty.
+    ("r1-1t=%20&r1-1p=3.0010",
+     "The largest reading, the pin reading at height 1 (top), 3.0010 in., is the bore the piston is fitted to. "
+     "Thrust reading at height 1 (top), “ ”: The program finds no number in it."),
+    # The rule's reading is not given; the top pin reading refused is no
+    # stand-in for it.
+    ("fit-rule=thrust-1&r1-1p=abc&r1-2t=3.0010",
+     "No thrust reading at height 1 (top) is given, so there is no bore to fit a piston to. "
+     "Pin reading at height 1 (top), “abc”: The program finds no number in it."),
+    # A fit rule the page does not know is the default rule, the largest.
+    ("fit-rule=thrust-4&r1-1t=3.0010&r1-1p=3.0020",
+     "The largest reading, the pin reading at height 1 (top), 3.0020 in., is the bore the piston is fitted to."),
+]
+
+
 class Readings(support.PageTest):
+    def test_the_fit_reading_says_what_each_reading_came_to(self):
+        for query, words in FIT_READING_WORDS:
+            self.open("units=in,in,in&cylinder=1&piston=3&bore=&clearance=&" + query)
+            support.sheet_state(self.driver)
+            self.assertEqual(shown_geometry(self.driver)["fit"], words, f"?{query}: the fit reading's words")
+
     def open_row(self):
         self.open("units=mm,mm,mm&piston=101.545&bore=&clearance=")
         Select(self.driver.find_element(By.ID, "limits-unit")).select_by_value("mm")

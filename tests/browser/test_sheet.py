@@ -9,6 +9,8 @@ import io
 import re
 import urllib.parse
 
+from selenium.common.exceptions import TimeoutException
+
 import support
 from support import By, Keys, Select, WebDriverWait
 
@@ -29,6 +31,12 @@ def words_beside_the_sheet(driver):
             text = text.replace(document.getElementById(id).innerText, '');
         return text;""").split("\n")
         if line.strip())
+
+
+def focused(driver):
+    """The focused element: its id, else its accessible name."""
+    return driver.execute_script(
+        "const e = document.activeElement; return e.id || e.getAttribute('aria-label');")
 
 
 def one_line(message):
@@ -103,6 +111,7 @@ class SheetRows(support.PageTest):
         support.sheet_rows(self.driver)[1].find_element(By.CSS_SELECTOR, ".remove-cylinder").click()
         left = [FOUR[0][0], FOUR[2][0], FOUR[3][0]]
         rows = support.sheet_state(self.driver)
+        self.assertEqual(focused(self.driver), "Remove cylinder 3", "row 2 removed: the focus on the row now in its place")
         self.assertEqual([r["inputs"] for r in rows],
                          [{f: v.get(f, "") for f in support.FIELDS} for v in left], "row 2 removed: the inputs")
         self.assertEqual([r["cylinder"] for r in rows], ["1", "3", "4"], "row 2 removed: the others keep their labels")
@@ -114,6 +123,8 @@ class SheetRows(support.PageTest):
         self.assertEqual((undo.is_displayed(), undo.text), (True, "Undo the removal of cylinder 2"), "row 2 removed")
         undo.click()
         rows = support.sheet_state(self.driver)
+        self.assertFalse(undo.is_displayed(), "the removal undone: its undo is taken, and gone")
+        self.assertEqual(focused(self.driver), "sheet-compute", "the removal undone: the focus on Compute")
         self.assertEqual([(r["cylinder"], r["inputs"]) for r in rows],
                          [(str(n), {f: v.get(f, "") for f in support.FIELDS}) for n, (v, _) in enumerate(FOUR, 1)],
                          "the removal undone: row 2 back in its place")
@@ -130,6 +141,16 @@ class SheetRows(support.PageTest):
         self.assertEqual([r["inputs"] for r in rows],
                          [{f: v.get(f, "") for f in support.FIELDS} for v in left], "undone: the inputs back")
         self.assertEqual(self.driver.current_url, address, "undone: the address back")
+
+    def test_removing_the_only_row_leaves_an_empty_one(self):
+        self.open(support.sheet_address([FOUR[0][0]]))
+        support.compute_sheet(self.driver)
+        support.sheet_rows(self.driver)[0].find_element(By.CSS_SELECTOR, ".remove-cylinder").click()
+        rows = support.sheet_state(self.driver)
+        self.assertEqual([(r["cylinder"], r["inputs"]) for r in rows], [("1", {f: "" for f in support.FIELDS})],
+                         "the only row removed: an empty row 1 in its place")
+        undo = self.driver.find_element(By.ID, "sheet-undo")
+        self.assertEqual((undo.is_displayed(), undo.text), (True, "Undo the removal of cylinder 1"), "and its undo")
 
     def add_rows_to(self, count):
         add = self.driver.find_element(By.ID, "add-cylinder")
@@ -205,6 +226,31 @@ class SheetRows(support.PageTest):
             got = [self.driver.find_element(By.ID, f"{prefix}-{bound}").get_property("value") for bound in ("min", "max")]
             self.assertEqual(got + [support.selected_unit(self.driver, f"{prefix}-unit")], ["50", "75", "um"],
                              f"#{prefix}-*: the band after reopening {address}")
+
+
+# Sheets opened from links in inches, and the summary each shows, exactly.
+# The "3,5" comes in a link: typed, the row would make its comma a point.
+SUMMARIES = [
+    # A row whose piston is read in part still has its bore in the spread.
+    ("units=in,in,in&cylinder=1&piston=3&bore=&clearance=0.003&cylinder=2&piston=3,5&bore=&clearance=0.004",
+     ["2 cylinders: 2 without a verdict.",
+      "The bores range from 3.0030 in. (76.2762 mm) to 3.0040 in. (76.3016 mm), a spread of 0.0010 in. (0.0254 mm).",
+      "The clearances range from 0.0030 in. (0.0762 mm) to 0.0040 in. (0.1016 mm), a spread of 0.0010 in. (0.0254 mm)."]),
+]
+
+
+class SheetSummary(support.PageTest):
+    def test_the_summary_of_each_sheet(self):
+        for query, words in SUMMARIES:
+            self.open(query)
+            support.sheet_state(self.driver)
+            shown = lambda: self.driver.execute_script(
+                "return [...document.querySelectorAll('#summary p')].map((p) => p.textContent);")
+            try:
+                WebDriverWait(self.driver, support.WAIT_SECONDS, support.POLL_SECONDS).until(lambda d: shown() == words)
+            except TimeoutException:
+                pass
+            self.assertEqual(shown(), words, f"the summary of ?{query}")
 
 
 class SheetCsv(support.PageTest):

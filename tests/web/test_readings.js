@@ -323,14 +323,14 @@ test("the words of the largest readings say where the figure comes from", async 
 });
 
 // A row run under one rule is not the run of the row under another: a
-// change of either rule runs the row again, and a run begun before it is
+// change of any rule runs the row again, and a run begun before it is
 // not taken.
-test("a row's run depends on the rules of taper and out-of-round", () => {
+test("a row's run depends on the rules of the fitting reading, taper and out-of-round", () => {
   const { sheet, band } = emptyState();
   const row = emptyRow("1");
   row.readings["1-thrust"] = "3.0010";
   const before = runKey(row, sheet, band);
-  for (const [name, rule] of [["taperRule", "largest"], ["outOfRoundRule", "largest"]]) {
+  for (const [name, rule] of [["fitRule", "thrust-1"], ["taperRule", "largest"], ["outOfRoundRule", "largest"]]) {
     const changed = { ...sheet, [name]: rule };
     assert.notEqual(runKey(row, changed, band), before, name + " " + rule + ": the row's run key");
   }

@@ -4,8 +4,10 @@
 // and a line break reaching a field of one line turned into a space.
 import test from "node:test";
 import assert from "node:assert/strict";
-import { DIMENSIONS, HEADER_FIELDS, READING_KEYS, SETTINGS } from "../../web/logic/facts.js";
-import { emptyState, emptyRow, loadRecord, typedRecord, linkQuery, recordOfLink, linkHoldsRecord } from "../../web/logic/record.js";
+import { DIMENSIONS, HEADER_FIELDS, READING_KEYS, SETTINGS, settingDefault } from "../../web/logic/facts.js";
+import {
+  emptyState, emptyRow, loadRecord, typedRecord, linkQuery, recordOfLink, linkHoldsRecord, settingOf,
+} from "../../web/logic/record.js";
 
 const unitWords = (unit) => "unknown unit " + unit;
 
@@ -163,6 +165,15 @@ test("each thing a link holds that the record does not take is named among its p
     const record = typedRecord(loaded(read.record));
     for (const [path, value] of holds)
       assert.equal(at(record, path.split(".")), value, `?${link}: ${path}`);
+  }
+});
+
+// The record a link gives is checked already, before any state loads it.
+test("a link's choice that is none of the page's is read as the choice's default", () => {
+  for (const setting of SETTINGS.filter(({ kind }) => kind === "choice")) {
+    const link = "?engine=V8&" + setting.key + "=none-such";
+    assert.equal(settingOf(recordOfLink(link, emptyState(), unitWords).record.sheet, setting), settingDefault(setting),
+      `the ${setting.name} of ${link}`);
   }
 });
 
