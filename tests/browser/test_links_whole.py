@@ -39,6 +39,10 @@ LINKS = [
     ("band-max=3&band-unit=thou", "",
      {"band-min": "", "band-max": "3", "sheet-band-max": "3", "band-unit": "thou",
       "band-problem": "The band is not used: give its minimum and maximum as plain numbers, such as 0.0025."}),
+    ("engine=V8&fit-rule=thrust-4",
+     "The link's “fit-rule” “thrust-4” is none of the page's choices (largest, thrust-1, thrust-2, thrust-3); "
+     "“largest” is used instead.",
+     {"engine": "V8", "fit-rule": "largest"}),
     ("engine=V8&engine=V6&utm_source=mail",
      "The link gives “engine” more than once; the first value is used, the others were left out. "
      "The link's “utm_source” is no key of the page's; it was left out.",

@@ -403,8 +403,13 @@ export function recordOfLink(search, current, unitProblem) {
       putSetting(sheet, setting, given || "");
     else if (setting.kind === "unit")
       putSetting(sheet, setting, linkUnit(given, settingOf(current.sheet, setting)));
-    else
-      putSetting(sheet, setting, settingChoices(setting).includes(given) ? given : settingDefault(setting));
+    else if (given === null || settingChoices(setting).includes(given))
+      putSetting(sheet, setting, given === null ? settingDefault(setting) : given);
+    else {
+      putSetting(sheet, setting, settingDefault(setting));
+      problems.push("The link's " + quoted(setting.key) + " " + quoted(given) + " is none of the page's choices (" +
+        settingChoices(setting).join(", ") + "); " + quoted(settingDefault(setting)) + " is used instead.");
+    }
   }
   problems.push(...bandProblems, ...linkFaults(params, count));
   const args = params.getAll("arg");
