@@ -8,6 +8,7 @@ import { bindExports } from "./ui/export.js";
 import { bindPrintCopies } from "./ui/print.js";
 import { showEngines, bindEngines } from "./ui/engines.js";
 import { bindEntry } from "./ui/entry.js";
+import { bindDevices } from "./ui/devices.js";
 import { showMethods, bindMethods } from "./ui/methods.js";
 import { $ } from "./widgets/dom.js";
 
@@ -40,6 +41,7 @@ export function startLater() {
   bindRows();
   bindSettings();
   bindEntry();
+  bindDevices();
   bindMatch();
   bindExports();
   bindPrintCopies();

@@ -27,7 +27,7 @@ LATER_IMPORT = re.compile(r'\bimport\(\s*["\'](\.\.?/[^"\']+)["\']\s*\)')
 # summary, the match, the exports and printing.
 LOADED_LATER = {"later.js", "ui/rows.js", "ui/settings.js", "ui/match.js", "ui/engines.js", "ui/export.js", "ui/print.js",
                 "logic/sheetruns.js", "logic/readings.js", "logic/grades.js", "logic/summary.js",
-                "logic/csv.js", "logic/csvread.js", "logic/machining.js", "logic/pairing.js", "logic/gauge.js",
+                "logic/csv.js", "logic/csvread.js", "logic/machining.js", "logic/pairing.js", "logic/gauge.js", "ui/devices.js",
                 "ui/methods.js", "logic/methods.js", "storage/methods.js"}
 # What only a page has: a module that names one is not the DOM-free logic.
 PAGE_GLOBALS = re.compile(r"\b(?:document|window|localStorage|sessionStorage|history|navigator)\b")

@@ -1,15 +1,12 @@
 // Moving through the sheet's fields as they are typed. A gauge in keyboard
 // mode ends each reading it sends with Enter, so Enter in a reading goes on
 // to the next reading in the engine's measuring order, and in a row's
-// values to the row's next value. What a gauge types is made the text the
-// program reads, with the gauge's own text shown beside. The listeners sit
-// on the sheet's table, so the rows it draws again need nothing of their
-// own.
-import { DIMENSIONS, READING_HEIGHTS, READING_DIRECTIONS, DEVIATION_MODE } from "../logic/facts.js";
-import { deviceReading } from "../logic/gauge.js";
-import { capitalised, quoted } from "../logic/words.js";
+// values to the row's next value; the readings are laid out in that order,
+// which Tab then takes. The listeners sit on the sheet's table, so the rows
+// it draws again need nothing of their own.
+import { DIMENSIONS, READING_HEIGHTS, READING_DIRECTIONS } from "../logic/facts.js";
 import { state } from "../state.js";
-import { $ } from "../widgets/dom.js";
+import { $, readingBox } from "../widgets/dom.js";
 
 const sheetBody = () => $("sheet").tBodies[0];
 const isReading = (element) => element instanceof HTMLInputElement && element.name === "reading";
@@ -24,8 +21,7 @@ function readingOrder() {
   return READING_DIRECTIONS.flatMap(({ direction }) => READING_HEIGHTS.map(({ height }) => ({ height, direction })));
 }
 
-const readingIn = (rowElement, { height, direction }) =>
-  rowElement.querySelector(`input[name="reading"][data-height="${height}"][data-direction="${direction}"]`);
+const readingIn = (rowElement, { height, direction }) => readingBox(rowElement, height, direction);
 
 // The reading after `input` in the measuring order, on the next row after
 // a row's last; null after the sheet's last.
@@ -56,34 +52,10 @@ function nextValue(input) {
   return next === null ? null : next.querySelector(`input[name="${DIMENSIONS[0].name}"]`);
 }
 
-// A device in keyboard mode sends the positions of keys, which another
-// keyboard layout turns into other characters: the digit row of one types
-// "&é\"'(" for "12345". In a reading each such key is taken by its place.
-// The keys of the minus and the point are taken so only unshifted: with
-// Shift they type a tolerance mark ("<", ">") a device sends after a value.
-const KEY_OF_CODE = {
-  ...Object.fromEntries([...Array(10).keys()].flatMap((digit) =>
-    [["Digit" + digit, String(digit)], ["Numpad" + digit, String(digit)]])),
-  NumpadSubtract: "-", NumpadDecimal: ".",
-};
-const UNSHIFTED_KEY_OF_CODE = { Minus: "-", Period: ".", Comma: "." };
-
-function typeByCode(event) {
-  const input = event.target;
-  const key = KEY_OF_CODE[event.code] || (event.shiftKey ? undefined : UNSHIFTED_KEY_OF_CODE[event.code]);
-  if (!isReading(input) || key === undefined || event.key === key || event.key.length !== 1 ||
-      event.ctrlKey || event.altKey || event.metaKey || event.isComposing)
-    return;
-  event.preventDefault();
-  input.setRangeText(key, input.selectionStart, input.selectionEnd, "end");
-  input.dispatchEvent(new InputEvent("input", { bubbles: true, inputType: "insertText", data: key }));
-}
-
 // A reading's Enter never submits the sheet: a gauge's last Enter would
 // run it and move the page under the hand. The last row's last value keeps
 // its Enter, which computes the sheet as before.
 function onKeydown(event) {
-  typeByCode(event);
   if (event.key !== "Enter" || event.isComposing || event.ctrlKey || event.altKey || event.metaKey)
     return;
   const input = event.target;
@@ -101,65 +73,6 @@ function onKeydown(event) {
       next.focus();
     }
   }
-}
-
-// --- What a gauge typed. ------------------------------------------------------
-
-const isDeviceBox = (element) => isReading(element) ||
-  (element instanceof HTMLInputElement && (element.name === "piston" || element.name === "bore"));
-const boxUnit = (input) => state.sheet.units[isReading(input) ? "bore" : input.name];
-const boxName = (input) => isReading(input) ?
-  READING_HEIGHTS.find(({ height }) => String(height) === input.dataset.height).title.toLowerCase() + ", " +
-  READING_DIRECTIONS.find(({ direction }) => direction === input.dataset.direction).title.toLowerCase() : input.name;
-const boxKey = (input) => isReading(input) ? input.dataset.height + "-" + input.dataset.direction : input.name;
-
-// Each row's texts as a gauge sent them, by box, while the box holds what
-// was made of them: {from, plain} or {from, refused}.
-const fromDevice = new WeakMap();
-const rowOf = (rowElement) => state.sheet.rows[[...sheetBody().rows].indexOf(rowElement)];
-
-// A box's text a device shaped becomes the plain text the program reads,
-// typed into it as a key would be, so that it is one more edit of the row.
-function onChange(event) {
-  const input = event.target;
-  if (!isDeviceBox(input))
-    return;
-  const rowElement = input.closest("tr");
-  const found = deviceReading(input.value, boxUnit(input), isReading(input) && state.sheet.readingMode === DEVIATION_MODE);
-  if (found === null)
-    return;
-  const row = rowOf(rowElement);
-  const kept = fromDevice.get(row) || new Map();
-  fromDevice.set(row, kept);
-  kept.set(boxKey(input), { ...found, name: boxName(input) });
-  if (found.plain !== undefined) {
-    input.value = found.plain;
-    input.dispatchEvent(new Event("input", { bubbles: true }));
-  }
-  showFromDevice(rowElement);
-}
-
-// The note under a row's readings: each box's text as the gauge sent it,
-// or why it was not taken. A box typed over since drops out.
-function showFromDevice(rowElement) {
-  const row = rowOf(rowElement);
-  const kept = row === undefined ? undefined : fromDevice.get(row);
-  const note = rowElement.querySelector(".device-from");
-  const taken = [];
-  const refused = [];
-  for (const [key, found] of kept || []) {
-    const [height, direction] = key.split("-");
-    const input = direction === undefined ? rowElement.querySelector(`input[name="${key}"]`) :
-      readingIn(rowElement, { height, direction });
-    if (input.value !== (found.plain === undefined ? found.from : found.plain))
-      kept.delete(key);
-    else if (found.plain === undefined)
-      refused.push(capitalised(found.name) + ": " + found.refused);
-    else
-      taken.push(found.name + " " + quoted(found.from));
-  }
-  note.textContent = [taken.length === 0 ? "" : "From the gauge: " + taken.join("; ") + ".", ...refused]
-    .filter((words) => words !== "").join(" ");
 }
 
 // What the note under the readings' settings says while a reading has the
@@ -223,7 +136,6 @@ function followMeasuringOrder() {
   const order = readingOrder();
   for (const [index, rowElement] of [...rows].entries()) {
     layOutReadings(rowElement);
-    showFromDevice(rowElement);
     for (const reading of order) {
       const input = readingIn(rowElement, reading);
       const last = index === rows.length - 1 && reading === order[order.length - 1];
@@ -237,11 +149,6 @@ export function bindEntry() {
   table.addEventListener("keydown", onKeydown);
   table.addEventListener("focusin", onFocusin);
   table.addEventListener("focusout", onFocusout);
-  table.addEventListener("change", onChange);
-  table.addEventListener("input", (event) => {
-    if (isDeviceBox(event.target))
-      showFromDevice(event.target.closest("tr"));
-  });
   new MutationObserver(followMeasuringOrder).observe(sheetBody(), { childList: true });
   $("measure-order").addEventListener("change", followMeasuringOrder);
   followMeasuringOrder();

@@ -68,3 +68,7 @@ export function showVerdict(element, outcome) {
     element.textContent = outcome.verdictText;
   }
 }
+
+// A row's box of the reading at HEIGHT in DIRECTION.
+export const readingBox = (rowElement, height, direction) =>
+  rowElement.querySelector(`input[name="reading"][data-height="${height}"][data-direction="${direction}"]`);
