@@ -7,10 +7,9 @@ import { READING_HEIGHTS, READING_DIRECTIONS, DEVIATION_MODE } from "../logic/fa
 import { deviceReading } from "../logic/gauge.js";
 import { capitalised, quoted } from "../logic/words.js";
 import { state } from "../state.js";
-import { $, readingBox } from "../widgets/dom.js";
+import { $, readingBox, isReadingBox } from "../widgets/dom.js";
 
 const sheetBody = () => $("sheet").tBodies[0];
-const isReading = (element) => element instanceof HTMLInputElement && element.name === "reading";
 
 // A device in keyboard mode sends the positions of keys, which another
 // keyboard layout turns into other characters: the digit row of one types
@@ -27,7 +26,7 @@ const UNSHIFTED_KEY_OF_CODE = { Minus: "-", Period: ".", Comma: "." };
 function typeByCode(event) {
   const input = event.target;
   const key = KEY_OF_CODE[event.code] || (event.shiftKey ? undefined : UNSHIFTED_KEY_OF_CODE[event.code]);
-  if (!isReading(input) || key === undefined || event.key === key || event.key.length !== 1 ||
+  if (!isReadingBox(input) || key === undefined || event.key === key || event.key.length !== 1 ||
       event.ctrlKey || event.altKey || event.metaKey || event.isComposing)
     return;
   event.preventDefault();
@@ -35,13 +34,13 @@ function typeByCode(event) {
   input.dispatchEvent(new InputEvent("input", { bubbles: true, inputType: "insertText", data: key }));
 }
 
-const isDeviceBox = (element) => isReading(element) ||
+const isDeviceBox = (element) => isReadingBox(element) ||
   (element instanceof HTMLInputElement && (element.name === "piston" || element.name === "bore"));
-const boxUnit = (input) => state.sheet.units[isReading(input) ? "bore" : input.name];
-const boxName = (input) => isReading(input) ?
+const boxUnit = (input) => state.sheet.units[isReadingBox(input) ? "bore" : input.name];
+const boxName = (input) => isReadingBox(input) ?
   READING_HEIGHTS.find(({ height }) => String(height) === input.dataset.height).title.toLowerCase() + ", " +
   READING_DIRECTIONS.find(({ direction }) => direction === input.dataset.direction).title.toLowerCase() : input.name;
-const boxKey = (input) => isReading(input) ? input.dataset.height + "-" + input.dataset.direction : input.name;
+const boxKey = (input) => isReadingBox(input) ? input.dataset.height + "-" + input.dataset.direction : input.name;
 
 // Each row's texts as a gauge sent them, by box, while the box holds what
 // was made of them: {from, plain} or {from, refused}.
@@ -55,7 +54,7 @@ function onChange(event) {
   if (!isDeviceBox(input))
     return;
   const rowElement = input.closest("tr");
-  const found = deviceReading(input.value, boxUnit(input), isReading(input) && state.sheet.readingMode === DEVIATION_MODE);
+  const found = deviceReading(input.value, boxUnit(input), isReadingBox(input) && state.sheet.readingMode === DEVIATION_MODE);
   if (found === null)
     return;
   const row = rowOf(rowElement);

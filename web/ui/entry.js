@@ -6,10 +6,9 @@
 // it draws again need nothing of their own.
 import { DIMENSIONS, READING_HEIGHTS, READING_DIRECTIONS } from "../logic/facts.js";
 import { state } from "../state.js";
-import { $, readingBox } from "../widgets/dom.js";
+import { $, readingBox, isReadingBox } from "../widgets/dom.js";
 
 const sheetBody = () => $("sheet").tBodies[0];
-const isReading = (element) => element instanceof HTMLInputElement && element.name === "reading";
 const isValue = (element) => element instanceof HTMLInputElement && DIMENSIONS.some(({ name }) => name === element.name);
 
 // The six readings in the order they are taken: by direction, thrust from
@@ -59,7 +58,7 @@ function onKeydown(event) {
   if (event.key !== "Enter" || event.isComposing || event.ctrlKey || event.altKey || event.metaKey)
     return;
   const input = event.target;
-  if (isReading(input)) {
+  if (isReadingBox(input)) {
     event.preventDefault();
     const next = nextReading(input);
     if (next === null)
@@ -89,17 +88,17 @@ function nextWords(input) {
 
 // A box focused has its text selected, so that a new value replaces the
 // old.
-const isBox = (element) => isReading(element) || isValue(element);
+const isBox = (element) => isReadingBox(element) || isValue(element);
 function onFocusin(event) {
   const input = event.target;
-  if (isReading(input))
+  if (isReadingBox(input))
     $("measure-next").textContent = nextWords(input);
   if (isBox(input))
     input.select();
 }
 
 function onFocusout(event) {
-  if (isReading(event.target) && !isReading(event.relatedTarget))
+  if (isReadingBox(event.target) && !isReadingBox(event.relatedTarget))
     $("measure-next").textContent = "";
 }
 

@@ -69,6 +69,8 @@ export function showVerdict(element, outcome) {
   }
 }
 
-// A row's box of the reading at HEIGHT in DIRECTION.
+// Whether an element is one of a row's reading boxes, and a row's box of
+// the reading at HEIGHT in DIRECTION.
+export const isReadingBox = (element) => element instanceof HTMLInputElement && element.name === "reading";
 export const readingBox = (rowElement, height, direction) =>
   rowElement.querySelector(`input[name="reading"][data-height="${height}"][data-direction="${direction}"]`);
