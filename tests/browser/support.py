@@ -665,6 +665,21 @@ def download(test, button, suffix=".csv"):
         return f.read(), name
 
 
+def open_backup(test, name, data):
+    """The page's #backup-open given a file NAME of DATA (bytes); the note
+    it says once it says something."""
+    files = tempfile.mkdtemp(prefix="pistfit-backups-")
+    test.addCleanup(shutil.rmtree, files, ignore_errors=True)
+    path = os.path.join(files, name)
+    with open(path, "wb") as f:
+        f.write(data)
+    note = lambda: test.driver.find_element(By.ID, "backup-note").get_property("textContent")
+    test.driver.execute_script("document.getElementById('backup-note').textContent = ''")
+    test.driver.find_element(By.ID, "backup-open").send_keys(path)
+    WebDriverWait(test.driver, WAIT_SECONDS, POLL_SECONDS).until(lambda d: note(), f"{name}: #backup-note says something")
+    return note()
+
+
 def empty_folder(folder):
     for leftover in os.listdir(folder):
         os.remove(os.path.join(folder, leftover))

@@ -9,9 +9,6 @@ as damaged and set aside while every other engine opens."""
 
 import datetime
 import json
-import os
-import shutil
-import tempfile
 
 import support
 from support import By, WebDriverWait
@@ -71,15 +68,7 @@ class BackupPage(support.PageTest):
             panel.find_element(By.TAG_NAME, "summary").click()
 
     def open_file(self, name, data):
-        """The page's #backup-open given a file NAME of DATA (bytes); the note it says."""
-        files = tempfile.mkdtemp(prefix="pistfit-backups-")
-        self.addCleanup(shutil.rmtree, files, ignore_errors=True)
-        path = os.path.join(files, name)
-        with open(path, "wb") as f:
-            f.write(data)
-        self.driver.execute_script("document.getElementById('backup-note').textContent = ''")
-        self.driver.find_element(By.ID, "backup-open").send_keys(path)
-        return wait_text(self.driver, "backup-note", name)
+        return support.open_backup(self, name, data)
 
     def make_engines(self, engines=ENGINES):
         self.open()

@@ -9,9 +9,6 @@ name and a full store said; the methods in the backup file, and opened in
 another browser beside a method of the same name; axe's rules on it all."""
 
 import json
-import os
-import shutil
-import tempfile
 import urllib.parse
 
 import support
@@ -286,16 +283,7 @@ class Backup(MethodPage):
     fresh_origin = True
 
     def open_file(self, name, data):
-        files = tempfile.mkdtemp(prefix="pistfit-methods-")
-        self.addCleanup(shutil.rmtree, files, ignore_errors=True)
-        path = os.path.join(files, name)
-        with open(path, "wb") as f:
-            f.write(data)
-        self.driver.execute_script("document.getElementById('backup-note').textContent = ''")
-        self.driver.find_element(By.ID, "backup-open").send_keys(path)
-        WebDriverWait(self.driver, support.WAIT_SECONDS).until(
-            lambda d: d.find_element(By.ID, "backup-note").get_property("textContent"), f"{name}: a note")
-        return self.driver.find_element(By.ID, "backup-note").get_property("textContent")
+        return support.open_backup(self, name, data)
 
     def test_the_backup_carries_the_methods_to_another_browser(self):
         self.start()
