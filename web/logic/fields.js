@@ -6,6 +6,7 @@
 import { host } from "../host/program.js";
 import { parseDecimal } from "./decimal.js";
 import { capitalised, partialReading, plainNumberFix, quoted } from "./words.js";
+import { keptWhileSame } from "./readonce.js";
 
 // Each field: its ids on the page (the band has fields in the form and in
 // the sheet), its place in the record, its name in words, and how it is
@@ -81,18 +82,5 @@ async function readFields(texts) {
 // where no plain edit mends it. Empty fields are not given, so they are
 // read as nothing. Each run of a row asks again, so the texts are read
 // once for as long as they stay the same.
-let fieldsRead = { key: null, read: null };
-export function fieldProblems(state) {
-  const texts = NUMBER_FIELDS.map((field) => fieldText(state, field));
-  const key = JSON.stringify(texts);
-  if (fieldsRead.key !== key) {
-    const read = readFields(texts);
-    fieldsRead = { key, read };
-    // A reading that failed is not kept: the next asks again.
-    read.catch(() => {
-      if (fieldsRead.read === read)
-        fieldsRead = { key: null, read: null };
-    });
-  }
-  return fieldsRead.read;
-}
+const problemsOf = keptWhileSame(readFields);
+export const fieldProblems = (state) => problemsOf(NUMBER_FIELDS.map((field) => fieldText(state, field)));

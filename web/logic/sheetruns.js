@@ -13,6 +13,7 @@ import { heldVerdictSentence } from "./words.js";
 import { measuredBore, sizesAgainstBore } from "./machining.js";
 import { missedRevolutions, revolutionWords } from "./revolution.js";
 import { csvSetup } from "./csv.js";
+import { keptWhileSame } from "./readonce.js";
 import { readMaster } from "./deviation.js";
 
 // What a row's outcome was run from: its values and readings, the units,
@@ -33,39 +34,14 @@ export const currentOutcome = (row, sheet, band) =>
 export const orNothing = (promise) => promise.catch(() => null);
 
 // The grades as read, once for each text and unit.
-let gradesRead = { key: null, read: null };
-export function sheetGrades(grades) {
-  const key = JSON.stringify(grades);
-  if (gradesRead.key !== key) {
-    const read = readGrades(grades.text, grades.unit);
-    gradesRead = { key, read };
-    // A reading that failed is not kept: the next run tries again.
-    read.catch(() => {
-      if (gradesRead.read === read)
-        gradesRead = { key: null, read: null };
-    });
-  }
-  return gradesRead.read;
-}
+const gradesOf = keptWhileSame(readGrades);
+export const sheetGrades = (grades) => gradesOf(grades.text, grades.unit);
 
 // The master of the sheet's deviations as read, once for each text and
 // unit; null when the readings are sizes.
-let masterRead = { key: null, read: null };
-export function sheetMaster(sheet) {
-  if (sheet.readingMode !== DEVIATION_MODE)
-    return Promise.resolve(null);
-  const key = JSON.stringify([sheet.master, sheet.units.bore]);
-  if (masterRead.key !== key) {
-    const read = readMaster(sheet.master, sheet.units.bore);
-    masterRead = { key, read };
-    // A reading that failed is not kept: the next run tries again.
-    read.catch(() => {
-      if (masterRead.read === read)
-        masterRead = { key: null, read: null };
-    });
-  }
-  return masterRead.read;
-}
+const masterOf = keptWhileSame(readMaster);
+export const sheetMaster = (sheet) => sheet.readingMode !== DEVIATION_MODE ? Promise.resolve(null) :
+  masterOf(sheet.master, sheet.units.bore);
 
 // Which grades fit the row's bore: none without grades, a band or a bore.
 async function rowGrades(bore, unit, sheet, band) {
