@@ -3,7 +3,7 @@
 // and thou, millimetres and micrometres) the point moves, exactly; across
 // systems the program converts, as any run of it prints the piston in both:
 // the text is its printed value, to the places it prints.
-import { UNITS } from "./facts.js";
+import { UNITS, printedIndex } from "./facts.js";
 import { run } from "../host/program.js";
 import { argumentsFor } from "./args.js";
 import { reportValues, isWithinRange } from "./report.js";
@@ -19,7 +19,7 @@ async function printedInOtherSystem(size, from, to) {
   const values = reportValues(await run(argumentsFor([input("piston"), input("bore")])));
   if (values === null || !isWithinRange(values))
     return null;
-  return values.piston[UNITS[to].program === "in" ? 0 : 1];
+  return values.piston[printedIndex(to)];
 }
 
 // {text, exact}: TEXT, typed in `from`, as a text in `to`; exact when the

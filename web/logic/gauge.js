@@ -3,7 +3,7 @@
 // zeros to pad, a unit after the number, a tolerance mark ("<", "=", ">")
 // and a decimal comma. And a reading that is more likely in the other
 // system's unit than in its column's, refused rather than guessed across.
-import { UNITS } from "./facts.js";
+import { UNITS, printedIndex } from "./facts.js";
 import { host, run } from "../host/program.js";
 import { compareDecimal, doubledDecimal, shiftPoint } from "./decimal.js";
 import { UNIT_OF_WORD, LARGEST_ENGINE_MM, quoted } from "./words.js";
@@ -59,7 +59,7 @@ const isNear = (text, reference) => compareDecimal(doubledDecimal(text), referen
 // lies outside that range in its own: an inch is more than four
 // millimetres, so the two ranges never meet.
 function isMixedUp({ text, read }, unit, references) {
-  const other = UNITS[unit].program === "in" ? 1 : 0;
+  const other = 1 - printedIndex(unit);
   const value = programText(text.trim(), read.length, unit);
   return references.length > 0 && references.every((reference) => isNear(value, reference[other]));
 }
