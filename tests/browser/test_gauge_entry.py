@@ -295,6 +295,12 @@ class GaugeText(GaugePage):
                          ["From the gauge: piston “01A+0085.9600”. Top, thrust: “3.3864 in” is in inches, and this "
                           "column is in millimetres: choose inches for the column, or set the gauge to millimetres."],
                          "the gauge's texts and the one not taken")
+        colours = self.driver.execute_script("""
+            const note = arguments[0].querySelector('.device-from');
+            const warning = getComputedStyle(document.getElementById('limits-problem')).color;
+            return [getComputedStyle(note).color === warning,
+                    [...note.querySelectorAll('.device-refused')].map((s) => getComputedStyle(s).color === warning)];""", rows[0])
+        self.assertEqual(colours, [False, [True]], "what the gauge sent is no warning; the text not taken is one")
         self.assertEqual(sorted(self.driver.execute_script(INVALID, rows[0])), ["1-thrust", "2-thrust"],
                          "the text in inches and the reading that is likely inches marked")
         self.assertIn("Thrust reading at height 2 (middle), “3.3863”: refused as a likely unit mix-up: as millimetres "

@@ -87,8 +87,9 @@ function showFromDevice(rowElement) {
     else
       taken.push(found.name + " " + quoted(found.from));
   }
-  note.textContent = [taken.length === 0 ? "" : "From the gauge: " + taken.join("; ") + ".", ...refused]
-    .filter((words) => words !== "").join(" ");
+  note.replaceChildren(taken.length === 0 ? "" : "From the gauge: " + taken.join("; ") + ".",
+    ...refused.map((words, i) => Object.assign(document.createElement("span"), { className: "device-refused",
+      textContent: (i === 0 && taken.length === 0 ? "" : " ") + words })));
 }
 
 export function bindDevices() {
